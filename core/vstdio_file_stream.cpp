@@ -1,0 +1,122 @@
+#include "core/vstdio_file_stream.h"
+
+#include "platform/file_status.h"
+
+VStdioFileStream::VStdioFileStream(const char* path, const char* mode) {
+  Open(path, mode);
+}
+
+VStdioFileStream::~VStdioFileStream() {
+  Close();
+}
+
+bool VStdioFileStream::Open(const char* path, const char* mode) {
+  Close();
+  file = path == nullptr ? nullptr : std::fopen(path, mode);
+  return file != nullptr;
+}
+
+bool VStdioFileStream::Seek(int32_t offset, int origin) {
+  static const int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin < kSeekStart || origin > kSeekEnd) return false;
+  return std::fseek(file, offset, kOrigins[origin]) == 0;
+}
+
+bool VStdioFileStream::IsEof() {
+  return std::feof(file) != 0;
+}
+
+bool VStdioFileStream::IsBad() {
+  return file == nullptr;
+}
+
+bool VStdioFileStream::HasError() {
+  return std::ferror(file) != 0;
+}
+
+int32_t VStdioFileStream::Tell() {
+  return static_cast<int32_t>(std::ftell(file));
+}
+
+uint32_t VStdioFileStream::Size() {
+  std::fflush(file);
+  platform::FileStatus status;
+  return platform::StatOpenFile(file, &status) ? status.length : 0;
+}
+
+uint32_t VStdioFileStream::ModTime() {
+  platform::FileStatus status;
+  return platform::StatOpenFile(file, &status) ? status.modTime : 0;
+}
+
+// At the end of the file the result is the low byte of EOF.
+uint8_t VStdioFileStream::GetByte() {
+  return static_cast<uint8_t>(std::fgetc(file));
+}
+
+uint64_t VStdioFileStream::ReadValue(int width) {
+  uint8_t bytes[8];
+  if (std::fread(bytes, static_cast<size_t>(width), 1, file) != 1) return 0;
+  return Assemble(bytes, width);
+}
+
+uint16_t VStdioFileStream::ReadU16() {
+  return static_cast<uint16_t>(ReadValue(2));
+}
+uint32_t VStdioFileStream::ReadU32() {
+  return static_cast<uint32_t>(ReadValue(4));
+}
+uint64_t VStdioFileStream::ReadU64() {
+  return ReadValue(8);
+}
+
+uint32_t VStdioFileStream::Read(void* destination, uint32_t itemSize, uint32_t itemCount) {
+  if (itemSize == 0 || itemCount == 0) return 0;
+  return static_cast<uint32_t>(std::fread(destination, itemSize, itemCount, file));
+}
+
+char* VStdioFileStream::ReadLine(char* buffer, int32_t size) {
+  return std::fgets(buffer, size, file);
+}
+
+void VStdioFileStream::PutByte(uint8_t byte) {
+  std::fputc(byte, file);
+}
+
+uint32_t VStdioFileStream::WriteValue(uint64_t value, int width) {
+  uint8_t bytes[8];
+  LayOut(value, width, bytes);
+  return static_cast<uint32_t>(std::fwrite(bytes, static_cast<size_t>(width), 1, file));
+}
+
+uint32_t VStdioFileStream::WriteU16(uint16_t value) {
+  return WriteValue(value, 2);
+}
+uint32_t VStdioFileStream::WriteU32(uint32_t value) {
+  return WriteValue(value, 4);
+}
+uint32_t VStdioFileStream::WriteU64(uint64_t value) {
+  return WriteValue(value, 8);
+}
+
+uint32_t VStdioFileStream::Write(const void* source, uint32_t itemSize, uint32_t itemCount) {
+  if (itemSize == 0 || itemCount == 0) return 0;
+  return static_cast<uint32_t>(std::fwrite(source, itemSize, itemCount, file));
+}
+
+int32_t VStdioFileStream::PutString(const char* text) {
+  return std::fputs(text, file);
+}
+
+int32_t VStdioFileStream::Printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int written = std::vfprintf(file, format, args);
+  va_end(args);
+  return written;
+}
+
+void VStdioFileStream::Close() {
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+}

@@ -1,0 +1,45 @@
+// VStdioFileStream: a VStream over a stdio file, opened at construction.
+#ifndef VORM_CORE_VSTDIO_FILE_STREAM_H
+#define VORM_CORE_VSTDIO_FILE_STREAM_H
+
+#include <cstdio>
+
+#include "core/vstream.h"
+
+class VStdioFileStream : public VStream {
+ public:
+  // A failed open leaves a stream whose IsBad answers true.
+  VStdioFileStream(const char* path, const char* mode);
+  ~VStdioFileStream() override;
+
+  bool Open(const char* path, const char* mode) override;
+  bool Seek(int32_t offset, int origin) override;
+  bool IsEof() override;
+  bool IsBad() override;
+  bool HasError() override;
+  int32_t Tell() override;
+  uint32_t Size() override;
+  uint32_t ModTime() override;
+  uint8_t GetByte() override;
+  uint16_t ReadU16() override;
+  uint32_t ReadU32() override;
+  uint64_t ReadU64() override;
+  uint32_t Read(void* destination, uint32_t itemSize, uint32_t itemCount) override;
+  char* ReadLine(char* buffer, int32_t size) override;
+  void PutByte(uint8_t byte) override;
+  uint32_t WriteU16(uint16_t value) override;
+  uint32_t WriteU32(uint32_t value) override;
+  uint32_t WriteU64(uint64_t value) override;
+  uint32_t Write(const void* source, uint32_t itemSize, uint32_t itemCount) override;
+  int32_t PutString(const char* text) override;
+  int32_t Printf(const char* format, ...) override VORM_PRINTF_FORMAT(2, 3);
+  void Close() override;
+
+  std::FILE* file = nullptr;  // owned; null when opening failed
+
+ private:
+  uint64_t ReadValue(int width);
+  uint32_t WriteValue(uint64_t value, int width);
+};
+
+#endif

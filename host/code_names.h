@@ -1,0 +1,27 @@
+// The letters and meanings of the module's four-character codes, for people.
+#ifndef VORM_HOST_CODE_NAMES_H
+#define VORM_HOST_CODE_NAMES_H
+
+#include <cstdint>
+#include <string>
+
+#include "plugin/codes.h"
+
+namespace host {
+
+// The letters of a code, most significant byte first, zero bytes and spaces dropped: "PBM",
+// "RAW", "RCOK".
+std::string CodeLetters(uint32_t code);
+inline std::string CodeLetters(ResultCode code) {
+  return CodeLetters(static_cast<uint32_t>(code));
+}
+inline std::string CodeLetters(FormatCode code) {
+  return CodeLetters(static_cast<uint32_t>(code));
+}
+
+// "BADI: bad image data".
+std::string Describe(ResultCode code);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,251 @@
+#include "host/host_context.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+thread_local HostContext* serving = nullptr;
+
+}  // namespace
+
+class HostContext::Current {
+ public:
+  explicit Current(HostContext* context) : previous_(serving) { serving = context; }
+  Current(const Current&) = delete;
+  Current& operator=(const Current&) = delete;
+  ~Current() { serving = previous_; }
+
+ private:
+  HostContext* previous_;
+};
+
+HostContext::HostContext() {
+  context.AllocPixels = OnAllocPixels;
+  context.FreePixels = OnFreePixels;
+  context.progressContext = this;
+}
+
+HostContext::~HostContext() {
+  ClearImages();
+  for (auto& [buffer, bytes] : pixelBuffers_)
+    std::free(buffer);
+  ReleaseOutput();
+  for (auto& [block, size] : memBlocks_)
+    std::free(block);
+}
+
+HostContext& HostContext::Serving() {
+  if (serving == nullptr) std::abort();  // a callback outside any call of this thread
+  return *serving;
+}
+
+void HostContext::UseFiles() {
+  context.memData = nullptr;
+  context.memSize = 0;
+  memoryOutput_ = false;
+}
+
+void HostContext::UseMemoryInput(const void* data, uint32_t size) {
+  context.memData = const_cast<void*>(data);
+  context.memSize = size;
+  memoryOutput_ = false;
+}
+
+void HostContext::UseMemoryOutput(bool hostFunctions, uint32_t initialSize, uint32_t growBy) {
+  memoryOutput_ = true;
+  hostMemFunctions_ = hostFunctions;
+  context.MemAlloc = hostFunctions ? OnMemAlloc : nullptr;
+  context.MemFree = hostFunctions ? OnMemFree : nullptr;
+  context.MemRealloc = hostFunctions ? OnMemRealloc : nullptr;
+  context.memInitialSize = initialSize;
+  context.memGrowBy = growBy;
+}
+
+void HostContext::EnableProgress(bool record) {
+  context.Progress = OnProgress;
+  recordReports_ = record;
+}
+
+void HostContext::WantThumbnail(int32_t width, int32_t height) {
+  context.thumbnailWanted = 1;
+  context.thumbWidth = width;
+  context.thumbHeight = height;
+}
+
+ResultCode HostContext::FileInfo(const Module& module, const std::string& path, FormatCode format,
+                                 std::unique_ptr<pix::ImageInfo>* info) {
+  Current current(this);
+  context.format = format;
+  pix::ImageInfo* record = nullptr;
+  ResultCode result;
+  try {
+    result = module.GetFileInfo(path.c_str(), &context, &record);
+  } catch (...) {
+    info->reset(record);
+    throw;
+  }
+  info->reset(record);
+  return result;
+}
+
+ResultCode HostContext::Load(const Module& module, const std::string& path, FormatCode format,
+                             pix::BaseFormatDesc* options) {
+  Current current(this);
+  context.format = format;
+  return module.LoadImageData(path.c_str(), &context, options);
+}
+
+ResultCode HostContext::Thumbnail(const Module& module, const std::string& path,
+                                  FormatCode format) {
+  Current current(this);
+  context.format = format;
+  return module.LoadImageThumbnail(path.c_str(), &context);
+}
+
+ResultCode HostContext::Save(const Module& module, const std::string& path,
+                             pix::BaseFormatDesc* options) {
+  Current current(this);
+  ReleaseOutput();
+  if (memoryOutput_) {
+    context.memData = nullptr;
+    context.memSize = 1;  // not 0: the output goes to memory
+  }
+  struct TakeOnExit {
+    HostContext* self;
+    ~TakeOnExit() {
+      if (self->memoryOutput_) self->TakeOutput();
+    }
+  } take{this};
+  return module.SaveImageData(path.c_str(), &context, options);
+}
+
+Image* HostContext::image(uint32_t i) const {
+  return i < context.images.count ? static_cast<Image*>(context.images.items[i]) : nullptr;
+}
+
+void HostContext::ClearImages() {
+  for (uint32_t i = 0; i < context.images.count; ++i) {
+    delete static_cast<Image*>(context.images.items[i]);
+  }
+  context.images.count = 0;
+}
+
+Image* HostContext::AddImage(std::unique_ptr<Image> image) {
+  context.images.append(image.get());
+  return image.release();
+}
+
+void HostContext::ClearRecords() {
+  counters_ = CallCounters();
+  reports_.clear();
+  memCalls_ = 0;
+}
+
+void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel) {
+  HostContext& self = Serving();
+  ++self.counters_.allocPixels;
+  if (self.counters_.allocPixels == self.failAllocPixelsAt_) return nullptr;
+  if (width < 0 || height < 0 || bitsPerPixel <= 0 || bitsPerPixel > 64) return nullptr;
+  uint64_t row = (uint64_t{static_cast<uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4;
+  uint64_t bytes = row * static_cast<uint32_t>(height);
+  if (bytes > self.pixelLimit_ || bytes > SIZE_MAX) return nullptr;
+  void* buffer = std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
+  if (buffer == nullptr) return nullptr;
+  if (self.pixelFill_) std::memset(buffer, *self.pixelFill_, static_cast<size_t>(bytes));
+  self.pixelBuffers_[buffer] = bytes;
+  self.pixelBytes_ += bytes;
+  if (self.pixelBytes_ > self.peakPixelBytes_) self.peakPixelBytes_ = self.pixelBytes_;
+  return buffer;
+}
+
+void HostContext::OnFreePixels(void* pixels) {
+  HostContext& self = Serving();
+  if (pixels == nullptr) {
+    ++self.counters_.freePixelsNull;
+    return;
+  }
+  ++self.counters_.freePixels;
+  auto found = self.pixelBuffers_.find(pixels);
+  if (found == self.pixelBuffers_.end()) {
+    ++self.counters_.unknownFrees;
+    return;
+  }
+  self.pixelBytes_ -= found->second;
+  self.pixelBuffers_.erase(found);
+  std::free(pixels);
+}
+
+int32_t HostContext::OnProgress(ProgressInfo* info) {
+  HostContext& self = *static_cast<HostContext*>(info->context);
+  ++self.counters_.progress;
+  if (self.recordReports_) {
+    self.reports_.push_back(ProgressReport{info->total, info->current, info->context, info->enabled,
+                                           info->message.c_str()});
+  }
+  bool goOn = self.counters_.progress != self.cancelAtReport_;
+  if (self.reportHook_ && !self.reportHook_(*info)) goOn = false;
+  return goOn ? 1 : 0;
+}
+
+bool HostContext::FailMemNow() {
+  return ++memCalls_ == failMemAt_;
+}
+
+void* HostContext::OnMemAlloc(size_t size) {
+  HostContext& self = Serving();
+  ++self.counters_.memAlloc;
+  if (self.FailMemNow()) return nullptr;
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block != nullptr) self.memBlocks_[block] = size;
+  return block;
+}
+
+void HostContext::OnMemFree(void* block) {
+  HostContext& self = Serving();
+  ++self.counters_.memFree;
+  if (block == nullptr) return;
+  if (self.memBlocks_.erase(block) == 0) {
+    ++self.counters_.unknownFrees;
+    return;
+  }
+  std::free(block);
+}
+
+void* HostContext::OnMemRealloc(void* block, size_t size) {
+  HostContext& self = Serving();
+  ++self.counters_.memRealloc;
+  if (self.FailMemNow()) return nullptr;
+  if (block != nullptr && self.memBlocks_.count(block) == 0) {
+    ++self.counters_.unknownFrees;
+    return nullptr;
+  }
+  void* grown = std::realloc(block, size == 0 ? 1 : size);
+  if (grown == nullptr) return nullptr;
+  self.memBlocks_.erase(block);
+  self.memBlocks_[grown] = size;
+  return grown;
+}
+
+void HostContext::TakeOutput() {
+  output_ = static_cast<uint8_t*>(context.memData);
+  outputSize_ = context.memSize;
+  outputFromHostFunctions_ = hostMemFunctions_;
+  context.memData = nullptr;
+  context.memSize = 0;
+}
+
+void HostContext::ReleaseOutput() {
+  if (output_ != nullptr) {
+    if (outputFromHostFunctions_) {
+      memBlocks_.erase(output_);
+    }
+    std::free(output_);
+  }
+  output_ = nullptr;
+  outputSize_ = 0;
+}
+
+}  // namespace host

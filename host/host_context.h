@@ -1,0 +1,142 @@
+// The reference host's side of the module's calls: a LoadContext whose callbacks count what
+// they do, keep every pixel buffer and output block they hand out until they come back, record
+// progress reports, and can fail or cancel on request. Each context serves one thread; several
+// contexts may call the module at once from different threads.
+#ifndef VORM_HOST_HOST_CONTEXT_H
+#define VORM_HOST_HOST_CONTEXT_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/module.h"
+#include "image/image.h"
+#include "plugin/load_context.h"
+
+namespace host {
+
+// One Progress report as the host saw it.
+struct ProgressReport {
+  uint32_t total;
+  int32_t current;
+  void* context;
+  uint8_t enabled;
+  std::string message;
+};
+
+// How often each callback ran during the context's calls.
+struct CallCounters {
+  int allocPixels = 0;     // AllocPixels calls, failed ones included
+  int freePixels = 0;      // FreePixels calls with a buffer
+  int freePixelsNull = 0;  // FreePixels calls with null
+  int unknownFrees = 0;    // FreePixels or MemFree of a block this host never gave out
+  int memAlloc = 0;
+  int memRealloc = 0;
+  int memFree = 0;
+  int progress = 0;
+};
+
+class HostContext {
+ public:
+  HostContext();
+  HostContext(const HostContext&) = delete;
+  HostContext& operator=(const HostContext&) = delete;
+  // Deletes the images, then gives back every pixel buffer and output block still held.
+  ~HostContext();
+
+  // Where the data comes from or goes to. Files are the default.
+  void UseFiles();
+  void UseMemoryInput(const void* data, uint32_t size);
+  // Output to memory, through the host's memory functions or (hostFunctions false) the
+  // run-time's malloc, free and realloc.
+  void UseMemoryOutput(bool hostFunctions, uint32_t initialSize = 0, uint32_t growBy = 0);
+
+  // Turns the Progress callback on (off by default). Reports are recorded when record is set.
+  void EnableProgress(bool record = true);
+  // The k-th report (counted from 1) answers 0; 0 never cancels.
+  void CancelAtReport(int k) { cancelAtReport_ = k; }
+  // Called for every report; answering false cancels.
+  void OnReport(std::function<bool(const ProgressInfo&)> hook) { reportHook_ = std::move(hook); }
+  // The k-th AllocPixels call (counted from 1) answers null; 0 never fails.
+  void FailAllocPixelsAt(int k) { failAllocPixelsAt_ = k; }
+  // The k-th MemAlloc or MemRealloc call answers null; 0 never fails.
+  void FailMemAt(int k) { failMemAt_ = k; }
+  // AllocPixels refuses requests above this many bytes.
+  void LimitPixelBytes(uint64_t bytes) { pixelLimit_ = bytes; }
+  // Fresh pixel buffers are filled with this byte, so that unwritten pixels show.
+  void FillPixels(uint8_t byte) { pixelFill_ = byte; }
+  void WantThumbnail(int32_t width, int32_t height);
+
+  // The exports, called with this context as the one the callbacks serve.
+  ResultCode FileInfo(const Module& module, const std::string& path, FormatCode format,
+                      std::unique_ptr<pix::ImageInfo>* info);
+  ResultCode Load(const Module& module, const std::string& path, FormatCode format,
+                  pix::BaseFormatDesc* options = nullptr);
+  ResultCode Thumbnail(const Module& module, const std::string& path, FormatCode format);
+  ResultCode Save(const Module& module, const std::string& path, pix::BaseFormatDesc* options);
+
+  // Images in the host's list.
+  uint32_t imageCount() const { return context.images.count; }
+  Image* image(uint32_t i) const;
+  // Deletes every image of the list.
+  void ClearImages();
+  // Builds a host image (a copy of pixels) at the end of the list, as a host does before a save.
+  Image* AddImage(std::unique_ptr<Image> image);
+
+  // The block and length a memory save handed back; the host owns it until the next save.
+  const uint8_t* output() const { return output_; }
+  uint32_t outputSize() const { return outputSize_; }
+
+  size_t livePixelBuffers() const { return pixelBuffers_.size(); }
+  size_t liveMemBlocks() const { return memBlocks_.size(); }
+  uint64_t peakPixelBytes() const { return peakPixelBytes_; }
+  const CallCounters& counters() const { return counters_; }
+  const std::vector<ProgressReport>& reports() const { return reports_; }
+  void ClearRecords();
+
+  LoadContext context;
+
+ private:
+  class Current;  // makes this context the one the callbacks of this thread serve
+
+  static void* OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel);
+  static void OnFreePixels(void* pixels);
+  static int32_t OnProgress(ProgressInfo* info);
+  static void* OnMemAlloc(size_t size);
+  static void OnMemFree(void* block);
+  static void* OnMemRealloc(void* block, size_t size);
+  static HostContext& Serving();
+
+  bool FailMemNow();
+  void TakeOutput();
+  void ReleaseOutput();
+
+  bool recordReports_ = false;
+  int cancelAtReport_ = 0;
+  int failAllocPixelsAt_ = 0;
+  int failMemAt_ = 0;
+  int memCalls_ = 0;
+  uint64_t pixelLimit_ = uint64_t{1} << 31;
+  std::optional<uint8_t> pixelFill_;
+  std::function<bool(const ProgressInfo&)> reportHook_;
+  bool memoryOutput_ = false;
+  bool hostMemFunctions_ = false;
+
+  std::unordered_map<void*, uint64_t> pixelBuffers_;
+  uint64_t pixelBytes_ = 0;
+  uint64_t peakPixelBytes_ = 0;
+  std::unordered_map<void*, size_t> memBlocks_;
+  uint8_t* output_ = nullptr;
+  uint32_t outputSize_ = 0;
+  bool outputFromHostFunctions_ = false;
+  CallCounters counters_;
+  std::vector<ProgressReport> reports_;
+};
+
+}  // namespace host
+
+#endif

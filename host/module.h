@@ -1,0 +1,37 @@
+// The module as a host sees it: loaded by path at run time, its five exports looked up by name.
+#ifndef VORM_HOST_MODULE_H
+#define VORM_HOST_MODULE_H
+
+#include <string>
+
+#include "platform/dynamic_library.h"
+#include "plugin/exports.h"
+
+namespace host {
+
+class Module {
+ public:
+  // The module of the running program's own build tree.
+  static std::string DefaultPath();
+
+  // False with error() set when the file cannot be loaded or lacks an export.
+  bool Load(const std::string& path = DefaultPath());
+  const std::string& error() const { return error_; }
+
+  GetFilterInfoFn GetFilterInfo = nullptr;
+  GetFileInfoFn GetFileInfo = nullptr;
+  LoadImageDataFn LoadImageData = nullptr;
+  LoadImageThumbnailFn LoadImageThumbnail = nullptr;
+  SaveImageDataFn SaveImageData = nullptr;
+
+ private:
+  template <typename Fn>
+  bool Resolve(const char* name, Fn* fn);
+
+  platform::DynamicLibrary library_;
+  std::string error_;
+};
+
+}  // namespace host
+
+#endif

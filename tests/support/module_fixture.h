@@ -1,0 +1,19 @@
+// The module of the build tree, loaded once per test program the way a host loads it.
+#ifndef VORM_TESTS_SUPPORT_MODULE_FIXTURE_H
+#define VORM_TESTS_SUPPORT_MODULE_FIXTURE_H
+
+#include "host/host_context.h"
+#include "host/module.h"
+
+namespace test {
+
+const host::Module& TheModule();
+
+// Where a reading call takes its data from; every decoding test runs over both.
+enum class Input { kFile, kMemory };
+
+const char* InputName(Input input);
+
+}  // namespace test
+
+#endif
