@@ -1,0 +1,15 @@
+// The Netpbm branch of the four file calls (PBM, PGM, PPM), entered with the call's open stream.
+#ifndef VORM_PLUGIN_NETPBM_FLOWS_H
+#define VORM_PLUGIN_NETPBM_FLOWS_H
+
+#include "core/vstream.h"
+#include "plugin/codes.h"
+#include "plugin/format_records.h"
+#include "plugin/load_context.h"
+
+ResultCode NetpbmFileInfo(VStream& stream, pix::ImageInfo& info);
+ResultCode NetpbmLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context);
+ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+
+#endif

@@ -1,0 +1,16 @@
+// The RAW branch of the four file calls: headerless pixel files whose layout comes from the
+// host or is guessed from the file length.
+#ifndef VORM_RAW_RAW_FLOWS_H
+#define VORM_RAW_RAW_FLOWS_H
+
+#include "core/vstream.h"
+#include "plugin/codes.h"
+#include "plugin/format_records.h"
+#include "plugin/load_context.h"
+
+ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info);
+ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+ResultCode RawThumbnail(VStream& stream, LoadContext& context);
+ResultCode RawSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+
+#endif
