@@ -27,6 +27,11 @@ inline std::optional<uint32_t> PaddedRowBytes(int64_t width, uint32_t bitsPerPix
   return FitBuffer((static_cast<uint64_t>(width) * bitsPerPixel + 31) / 32 * 4);
 }
 
+// The row padded when padded is set, otherwise packed.
+inline std::optional<uint32_t> RowBytes(int64_t width, uint32_t bitsPerPixel, bool padded) {
+  return padded ? PaddedRowBytes(width, bitsPerPixel) : PackedRowBytes(width, bitsPerPixel);
+}
+
 // rows rows of rowBytes bytes each.
 inline std::optional<uint32_t> BufferBytes(uint64_t rowBytes, int64_t rows) {
   if (rows < 0 || rows > INT32_MAX || rowBytes > kMaxBufferBytes) return std::nullopt;

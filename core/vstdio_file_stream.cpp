@@ -120,3 +120,7 @@ void VStdioFileStream::Close() {
   if (file != nullptr) std::fclose(file);
   file = nullptr;
 }
+
+void VStdioFileStream::Flush() {
+  std::fflush(file);
+}

@@ -34,6 +34,7 @@ class VStdioFileStream : public VStream {
   int32_t PutString(const char* text) override;
   int32_t Printf(const char* format, ...) override VORM_PRINTF_FORMAT(2, 3);
   void Close() override;
+  void Flush() override;
 
   std::FILE* file = nullptr;  // owned; null when opening failed
 

@@ -14,6 +14,8 @@ uint32_t VStream::ModTime() {
 
 void VStream::Close() {}
 
+void VStream::Flush() {}
+
 void VStream::LayOut(uint64_t value, int width, uint8_t* bytes) const {
   for (int i = 0; i < width; ++i) {
     int shift = 8 * (bigEndian ? width - 1 - i : i);

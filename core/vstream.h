@@ -44,6 +44,8 @@ class VStream {
   virtual int32_t PutString(const char* text) = 0;
   virtual int32_t Printf(const char* format, ...) VORM_PRINTF_FORMAT(2, 3) = 0;
   virtual void Close();
+  // Hands buffered output to the system, so that an error it meets shows in HasError.
+  virtual void Flush();
 
   // Set: 16-, 32- and 64-bit values are most significant byte first. Every stream starts
   // little-endian.

@@ -110,7 +110,5 @@ void Image::InstallPixels(void* source, const uint8_t (*palette)[4], int32_t new
 
 std::optional<uint32_t> Image::Stride() const {
   if (depth <= 0) return std::nullopt;
-  uint32_t bits = static_cast<uint32_t>(depth);
-  return paletteBlock.alignRows ? core::PaddedRowBytes(width, bits)
-                                : core::PackedRowBytes(width, bits);
+  return core::RowBytes(width, static_cast<uint32_t>(depth), paletteBlock.alignRows != 0);
 }

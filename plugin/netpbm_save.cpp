@@ -1,6 +1,118 @@
-// PLACEHOLDER until this flow is built.
-#include "plugin/netpbm_flows.h"
+// SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
+// white for PBM, converted row by row and written as P1 to P6.
+#include <optional>
+#include <utility>
 
-ResultCode NetpbmSave(VStream&, LoadContext&, pix::BaseFormatDesc*) {
-  return ResultCode::BADA;
+#include "image/image.h"
+#include "image/row_converter.h"
+#include "plugin/netpbm_flows.h"
+#include "plugin/progress.h"
+#include "pnm/pnm_writer.h"
+#include "quantize/quantize.h"
+
+namespace {
+
+// What each format writes: the magic digits and the depth the image is brought to.
+struct NetpbmTarget {
+  FormatCode format;
+  char asciiMagic;
+  char binaryMagic;
+  int32_t depth;
+};
+
+constexpr NetpbmTarget kTargets[] = {
+    {FormatCode::PBM, '1', '4', 1},
+    {FormatCode::PGM, '2', '5', 24},
+    {FormatCode::PPM, '3', '6', 24},
+};
+
+const NetpbmTarget* TargetFor(FormatCode format) {
+  for (const NetpbmTarget& target : kTargets) {
+    if (target.format == format) return &target;
+  }
+  return nullptr;
+}
+
+// A PBM from a deeper image: the image is reduced in place with the save's settings. Its
+// ownsPixels flag is left as found, so that the reduction releases pixels the image owns (those
+// of an earlier reduction) and never the host's.
+bool ReduceToBlackAndWhite(Image& image, const pix::PPMSave& options, const LoadContext& context) {
+  PaletteBlock& settings = image.paletteBlock;
+  settings.treeDepth = options.treeDepth;
+  settings.dither = options.dither;
+  settings.progress = context.Progress;
+  settings.progressContext = context.progressContext;
+  if (Quantize(image, 2) < 0) return false;
+  image.ownsPixels = 1;
+  return true;
+}
+
+// The palette of an indexed image, red first from now on, and grey when asked. The change is
+// the host's image's and stays.
+void PaletteRedFirst(PaletteBlock& block, bool grey) {
+  for (uint8_t* entry : block.palette) {
+    std::swap(entry[0], entry[2]);
+    if (grey) {
+      uint8_t value = static_cast<uint8_t>((77 * entry[0] + 150 * entry[1] + 29 * entry[2]) >> 8);
+      entry[0] = entry[1] = entry[2] = value;
+    }
+  }
+}
+
+// The image's rows, converted to targetDepth bits (red first) and written for the magic.
+ResultCode WriteRows(VStream& stream, const Image& image, char magic, uint32_t targetDepth,
+                     bool grey, RowProgress& progress) {
+  const uint32_t width = static_cast<uint32_t>(image.width);
+  const uint32_t height = static_cast<uint32_t>(image.height);
+  const uint32_t depth = static_cast<uint32_t>(image.depth);
+  std::optional<uint32_t> stride = image.Stride();
+  bool hasPixels = image.pixels != nullptr || width == 0 || height == 0;
+  if (!stride || !hasPixels || !RowConverter::Converts(depth, targetDepth)) return ResultCode::IERR;
+  RowSource source;
+  source.rows = image.pixels;
+  source.width = width;
+  source.rowCount = image.height;
+  source.depth = depth;
+  source.stride = *stride;
+  source.palette = image.paletteBlock.palette;
+  source.swapRedBlue = true;
+  source.grey = grey;
+  RowConverter converter;
+  if (!converter.Prepare(source, targetDepth)) return ResultCode::IERR;
+  for (uint32_t y = 0; y < height; ++y) {
+    if (!progress.BeforeRow(y)) return ResultCode::USRA;
+    const uint8_t* row = converter.Convert(static_cast<int32_t>(y));
+    if (row == nullptr) return ResultCode::IERR;
+    WritePnmRow(stream, magic, row, width);
+  }
+  return ResultCode::RCOK;
+}
+
+}  // namespace
+
+ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options) {
+  const auto* save = dynamic_cast<const pix::PPMSave*>(options);
+  const NetpbmTarget* target = save != nullptr ? TargetFor(save->format) : nullptr;
+  if (target == nullptr) return ResultCode::BADA;
+  Image& image = *static_cast<Image*>(*context.images.at(0));
+  const uint32_t width = static_cast<uint32_t>(image.width);
+  const uint32_t height = static_cast<uint32_t>(image.height);
+  const char magic = save->binary != 0 ? target->binaryMagic : target->asciiMagic;
+
+  // The header comes first, so that a file cut short by a later failure still has it.
+  WritePnmHeader(stream, magic, width, height);
+  RowProgress progress(context, width, height, height, "saving...");
+  if (save->format != FormatCode::PPM) image.paletteBlock.grey = 1;
+  if (target->depth <= 8 && image.depth > target->depth) {
+    if (!ReduceToBlackAndWhite(image, *save, context)) return ResultCode::IERR;
+  } else if (image.depth <= 8) {
+    PaletteRedFirst(image.paletteBlock, save->grey != 0);
+  }
+
+  const uint32_t targetDepth = magic == '1' ? 8 : static_cast<uint32_t>(target->depth);
+  ResultCode result = WriteRows(stream, image, magic, targetDepth, save->grey != 0, progress);
+  progress.Finish();
+  // Buffered bytes meet a full disk only when they leave: flushed before the error check.
+  stream.Flush();
+  return stream.HasError() ? ResultCode::WERR : result;
 }

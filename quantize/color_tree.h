@@ -1,0 +1,121 @@
+// ColorTree: reduces a true-colour image (3 or 4 bytes per pixel, the first three blue, green,
+// red) to a palette of at most n colours and one index byte per pixel. An octree over the colour
+// cube: every pixel is filed down into ever smaller cubes, the lightest nodes are folded into
+// their parents until at most n of them carry pixels, each of those becomes the mean of its
+// pixels, and every pixel gets the index of the node it falls into, or with dithering that of
+// the nearest entry found in the tree.
+#ifndef VORM_QUANTIZE_COLOR_TREE_H
+#define VORM_QUANTIZE_COLOR_TREE_H
+
+#include <cstdint>
+
+// One cube of the colour space.
+struct ColorNode {
+  ColorNode* parent;    // the root is its own parent
+  ColorNode* child[8];  // null until created; a folded child stays referenced
+  uint8_t id;           // position in the parent's child array
+  uint8_t level;        // 0 for the root
+  uint8_t census;       // bit k: child k is live
+  uint8_t centre[3];    // centre of the cube, bytes 0 to 2
+  uint32_t weight;      // pruning weight; the palette index once the palette is built
+  uint32_t count;       // pixels filed here, folded children's included
+  uint64_t sum[3];      // sums of bytes 0 to 2 of those pixels
+};
+
+// Where the tree reports how far it has come (0 to 100); false stops it.
+class TreeProgress {
+ public:
+  virtual bool Report(uint32_t value) = 0;
+
+ protected:
+  ~TreeProgress() = default;
+};
+
+// The picture a tree reduces, and where the result goes.
+struct TreeImage {
+  const uint8_t* source = nullptr;  // first source row
+  uint32_t sourceStride = 0;        // bytes from one source row to the next
+  uint32_t pixelBytes = 3;          // 3, or 4 with a fourth byte the tree ignores
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint8_t* target = nullptr;  // height rows of one index byte per pixel
+  uint32_t targetStride = 0;
+  uint8_t (*palette)[4] = nullptr;  // 256 entries to fill: blue, green, red, alpha
+  bool skipTransparent = false;     // 4-byte pixels whose fourth byte is 0 are not filed
+};
+
+class ColorTree {
+ public:
+  enum class Outcome { kDone, kStopped, kNoMemory };
+
+  // More live nodes than this make the tree one level shallower before the next pixel.
+  static constexpr uint32_t kMaxLiveNodes = 266817;
+  // Nodes come in blocks of this many.
+  static constexpr uint32_t kBlockNodes = 2048;
+
+  // progress may be null (no reports); pacing is the divisor s of the progress pacing rule.
+  ColorTree(const TreeImage& image, TreeProgress* progress, uint32_t pacing);
+  ColorTree(const ColorTree&) = delete;
+  ColorTree& operator=(const ColorTree&) = delete;
+  ~ColorTree() { Release(); }
+
+  // An empty tree for n colours and a depth setting (2 to 8, larger is 8; 0 or 1 chooses by
+  // n). False when the root's block cannot be allocated.
+  bool Begin(uint32_t n, int32_t depthSetting);
+  // Files every pixel (progress 0 to 29).
+  Outcome AddPixels();
+  // Folds every node of the deepest level into its parent.
+  void CutLevel();
+  void MergeIntoParent(ColorNode& node);
+  // Folds the lightest nodes until at most n carry pixels (progress 30 to 100). False when
+  // stopped.
+  bool Shrink(uint32_t n);
+  // Builds the palette (after a Shrink to at most 256) and writes the indices. Two colours in
+  // grey give entry 0 white and entry 1 black, every pixel classed by the brightness of its
+  // cluster.
+  void MapImage(uint32_t n, bool dither, bool grey);
+  // Frees the node blocks.
+  void Release();
+
+  // The node where a colour's descent through live children stops.
+  const ColorNode& Descend(const uint8_t* colour) const;
+  // The palette index among the nodes with pixels in node's subtree nearest to colour, the
+  // first in post-order on ties; fallback when there is none.
+  uint32_t FindClosest(const ColorNode& node, const uint8_t* colour, uint32_t fallback) const;
+
+  const TreeImage& image() const { return image_; }
+  const ColorNode& root() const { return *root_; }
+  uint32_t colourCount() const { return colourCount_; }
+  uint32_t depth() const { return depth_; }
+  uint32_t nodeCount() const { return nodeCount_; }
+
+ private:
+  struct NodeBlock;
+  struct ClosestSearch;
+
+  ColorNode* TakeNode();
+  bool File(const uint8_t* pixel);
+  void CutBelow(ColorNode& node);
+  void ShrinkPass(ColorNode& node);
+  void NumberEntries(ColorNode& node);
+  void Search(const ColorNode& node, ClosestSearch& search) const;
+  void MapByDescent();
+  bool ReportStops(uint32_t value) { return progress_ != nullptr && !progress_->Report(value); }
+
+  TreeImage image_;
+  TreeProgress* progress_;
+  uint32_t pacing_;
+  uint32_t area_;
+  uint32_t depth_ = 0;
+  uint32_t levelShift_[9] = {};
+  uint32_t colours_ = 0;  // colour cells counted so far
+  uint32_t threshold_ = 0;
+  uint32_t nextThreshold_ = 0;
+  uint32_t colourCount_ = 0;  // palette entries built
+  uint32_t nodeCount_ = 0;    // live nodes
+  uint32_t freeInBlock_ = 0;
+  NodeBlock* blocks_ = nullptr;  // the newest block, linked to the ones before
+  ColorNode* root_ = nullptr;
+};
+
+#endif

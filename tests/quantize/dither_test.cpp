@@ -1,0 +1,154 @@
+// The two error-diffusion routines.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "quantize/color_tree.h"
+#include "quantize/dither_indexed.h"
+#include "quantize/dither_true_color.h"
+#include "support/failing_new.h"
+#include "support/test_files.h"
+
+namespace {
+
+using test::Bytes;
+
+constexpr uint8_t kWhiteThenBlack[2][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}};
+
+struct GreyPalette {
+  GreyPalette() {
+    for (int i = 0; i < 256; ++i)
+      entries[i][0] = entries[i][1] = entries[i][2] = entries[i][3] = static_cast<uint8_t>(i);
+  }
+  uint8_t entries[256][4];
+};
+
+Bytes DitherGrey(const Bytes& source, uint32_t width, uint32_t height, uint32_t depth,
+                 bool alignRows, bool padRows, size_t targetBytes) {
+  static const GreyPalette grey;
+  Bytes target(targetBytes, 0xEE);
+  DitherTarget to;
+  to.buffer = target.data();
+  to.entries = kWhiteThenBlack;
+  to.entryCount = 2;
+  to.padRows = padRows;
+  EXPECT_TRUE(DitherIndexed(to, source.data(), width, height, grey.entries, depth, alignRows));
+  return target;
+}
+
+TEST(DitherIndexed, MidGreyThreeByTwo) {
+  Bytes target = DitherGrey(Bytes(6, 128), 3, 2, 8, false, false, 6);
+  EXPECT_EQ(target, (Bytes{0, 0, 1, 1, 1, 0}));
+}
+
+TEST(DitherIndexed, PaddedRowsBothSides) {
+  // The same picture with source rows padded to 4 bytes and target rows too.
+  Bytes target = DitherGrey({128, 128, 128, 0, 128, 128, 128, 0}, 3, 2, 8, true, true, 8);
+  EXPECT_EQ(target, (Bytes{0, 0, 1, 0xEE, 1, 1, 0, 0xEE}));
+}
+
+TEST(DitherIndexed, FourBitRowsReadTheHighNibbleFirst) {
+  // Index 10 is white, 3 and 0 black: read high nibble first the row is 10, 3, 10 (the last
+  // pixel of the odd width in a high nibble); the other way round it would be 3, 10, 0.
+  GreyPalette palette;
+  palette.entries[10][0] = palette.entries[10][1] = palette.entries[10][2] = 255;
+  Bytes target(3, 0xEE);
+  DitherTarget to;
+  to.buffer = target.data();
+  to.entries = kWhiteThenBlack;
+  to.entryCount = 2;
+  const Bytes source = {0xA3, 0xA0};
+  ASSERT_TRUE(DitherIndexed(to, source.data(), 3, 1, palette.entries, 4, false));
+  EXPECT_EQ(target, (Bytes{0, 1, 0}));
+}
+
+TEST(DitherIndexed, OnePixelWideWritesOneIndexPerRow) {
+  Bytes target = DitherGrey({10, 250, 128}, 1, 3, 8, false, false, 4);
+  EXPECT_EQ(target, (Bytes{1, 0, 0, 0xEE}));
+}
+
+TEST(DitherIndexed, NoWorkingStorageIsFalse) {
+  Bytes target(100000, 0xEE);
+  Bytes source(100000, 128);
+  static const GreyPalette grey;
+  DitherTarget to;
+  to.buffer = target.data();
+  to.entries = kWhiteThenBlack;
+  to.entryCount = 2;
+  test::FailingAllocations failing(100000 * 8);
+  EXPECT_FALSE(DitherIndexed(to, source.data(), 100000, 1, grey.entries, 8, false));
+  EXPECT_EQ(failing.failures(), 1);
+  EXPECT_EQ(target, Bytes(100000, 0xEE));
+}
+
+// A 24-bit picture reduced to black and white by the tree, mapped with error diffusion.
+Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
+  const uint32_t height = static_cast<uint32_t>(pixels.size() / 3 / width);
+  Bytes target(size_t{width} * height, 0xEE);
+  uint8_t palette[256][4] = {};
+  TreeImage image;
+  image.source = pixels.data();
+  image.sourceStride = width * 3;
+  image.width = width;
+  image.height = height;
+  image.target = target.data();
+  image.targetStride = width;
+  image.palette = palette;
+  ColorTree tree(image, nullptr, 0);
+  EXPECT_TRUE(tree.Begin(2, 0));
+  EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  EXPECT_TRUE(tree.Shrink(2));
+  tree.MapImage(2, true, true);
+  return target;
+}
+
+TEST(DitherTrueColor, SingleRowRunsRightToLeft) {
+  // White, grey 80, grey 120. From the right, 120 goes black and pushes its error onto 80, which
+  // leaves the dark cube and goes white; from the left it would be 80 black, 120 white.
+  Bytes row = {255, 255, 255, 80, 80, 80, 120, 120, 120};
+  EXPECT_EQ(DitherTrueColorRows(row, 3), (Bytes{0, 0, 1}));
+}
+
+TEST(DitherTrueColor, SecondRowRunsLeftToRight) {
+  // The same three pixels as a second row after a row of white: now 80 goes black first.
+  Bytes rows = {255, 255, 255, 255, 255, 255, 255, 255, 255,
+                255, 255, 255, 80,  80,  80,  120, 120, 120};
+  EXPECT_EQ(DitherTrueColorRows(rows, 3), (Bytes{0, 0, 0, 0, 1, 0}));
+}
+
+TEST(DitherTrueColor, GreyRampKeepsItsBrightness) {
+  const uint32_t width = 256, height = 32;
+  Bytes pixels;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x)
+      pixels.insert(pixels.end(), 3, static_cast<uint8_t>(x));
+  Bytes target = DitherTrueColorRows(pixels, width);
+  double white = 0;
+  for (uint8_t index : target) {
+    ASSERT_LE(index, 1u);
+    white += index == 0 ? 1 : 0;
+  }
+  EXPECT_NEAR(white / target.size(), 127.5 / 255, 0.03);
+}
+
+TEST(DitherTrueColor, NoWorkingStorageIsFalseAndWritesNothing) {
+  Bytes pixels = {0, 0, 0, 255, 255, 255};
+  Bytes target(2, 0xEE);
+  uint8_t palette[256][4] = {};
+  TreeImage image;
+  image.source = pixels.data();
+  image.sourceStride = 6;
+  image.width = 2;
+  image.height = 1;
+  image.target = target.data();
+  image.targetStride = 2;
+  image.palette = palette;
+  ColorTree tree(image, nullptr, 0);
+  ASSERT_TRUE(tree.Begin(2, 0));
+  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  test::FailingAllocations failing(1 << 20);  // the cache of 2^18 indices
+  EXPECT_FALSE(DitherTrueColor(tree));
+  EXPECT_EQ(target, Bytes(2, 0xEE));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Images for tests, built the way a host builds them before a save.
+#ifndef VORM_TESTS_SUPPORT_TEST_IMAGES_H
+#define VORM_TESTS_SUPPORT_TEST_IMAGES_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "image/image.h"
+#include "support/test_files.h"
+
+namespace test {
+
+// 256 palette entries of bytes blue, green, red, alpha.
+using Palette = std::vector<std::array<uint8_t, 4>>;
+
+// An image of depth bits per pixel whose rows are copied from packed (unpadded) rows into
+// padded rows of its own pages; ownsPixels is set, as by the copying form.
+std::unique_ptr<Image> MakeImage(int32_t depth, int32_t width, int32_t height,
+                                 const Bytes& packedRows, const Palette& palette = {});
+
+// Every pixel of a 24- or 32-bit image, or every index of an 8-bit one, as packed rows.
+Bytes PackedPixels(const Image& image);
+
+// A palette of grey levels 0 to 255.
+Palette GreyPalette();
+
+}  // namespace test
+
+#endif
