@@ -1,0 +1,337 @@
+// What a Netpbm save writes, through the module: exact bytes for every format and variant from
+// every source depth, and the reduction to black and white of deeper images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/module_fixture.h"
+#include "support/save_helpers.h"
+#include "support/test_images.h"
+
+namespace {
+
+using test::Bytes;
+using test::Header;
+using test::MakeImage;
+using test::Output;
+using test::SaveOptions;
+
+class SaveOutput : public testing::TestWithParam<Output> {};
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveOutput, testing::Values(Output::kFile, Output::kMemory),
+                         [](const testing::TestParamInfo<Output>& info) {
+                           return test::OutputName(info.param);
+                         });
+
+// A palette whose first entries are the given colours, blue first; the rest stay zero.
+test::Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
+  test::Palette palette(256, {0, 0, 0, 0});
+  size_t i = 0;
+  for (const auto& entry : entries)
+    palette[i++] = entry;
+  return palette;
+}
+
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+struct GoldenCase {
+  const char* name;
+  FormatCode format;
+  bool binary;
+  bool grey;
+  int32_t depth;
+  int32_t width;
+  int32_t height;
+  Bytes pixels;  // packed rows
+  test::Palette palette;
+  std::string expected;
+};
+
+TEST_P(SaveOutput, GoldenBytes) {
+  const test::Palette blackWhite = Colours({{255, 255, 255, 0}, {0, 0, 0, 0}});
+  // Blue first: entry 0 is red (10, 20, 200), entry 1 is (30, 40, 50) in red, green, blue.
+  const test::Palette two = Colours({{200, 20, 10, 0}, {50, 40, 30, 0}});
+  const GoldenCase cases[] = {
+      {"P1 from 1 bit: index 1 black",
+       FormatCode::PBM,
+       false,
+       false,
+       1,
+       3,
+       1,
+       {0xA0},
+       blackWhite,
+       Header('1', 3, 1) + "1 0 1 \n"},
+      {"P4 from 1 bit, ten pixels",
+       FormatCode::PBM,
+       true,
+       false,
+       1,
+       10,
+       2,
+       {0xA5, 0x40, 0x0F, 0xC0},
+       blackWhite,
+       Header('4', 10, 2) + "\xA5\x40\x0F\xC0"},
+      {"P2 from 8 bits: red",
+       FormatCode::PGM,
+       false,
+       false,
+       8,
+       2,
+       1,
+       {0, 1},
+       two,
+       Header('2', 2, 1) + "10 30 \n"},
+      {"P5 from 8 bits: grey",
+       FormatCode::PGM,
+       true,
+       true,
+       8,
+       2,
+       1,
+       {1, 0},
+       two,
+       Header('5', 2, 1) + "\x26\x25"},
+      {"P3 from 4 bits, odd width",
+       FormatCode::PPM,
+       false,
+       false,
+       4,
+       3,
+       1,
+       {0x01, 0x10},
+       two,
+       Header('3', 3, 1) + "10 20 200 30 40 50 30 40 50 \n"},
+      {"P6 from 1 bit",
+       FormatCode::PPM,
+       true,
+       false,
+       1,
+       2,
+       1,
+       {0x40},
+       two,
+       Header('6', 2, 1) + "\x0A\x14\xC8\x1E\x28\x32"},
+      {"P6 from 24 bits, padded rows",
+       FormatCode::PPM,
+       true,
+       false,
+       24,
+       1,
+       2,
+       {1, 2, 3, 4, 5, 6},
+       {},
+       Header('6', 1, 2) + "\x03\x02\x01\x06\x05\x04"},
+      {"P3 from 32 bits",
+       FormatCode::PPM,
+       false,
+       false,
+       32,
+       2,
+       1,
+       {1, 2, 3, 4, 255, 128, 0, 9},
+       {},
+       Header('3', 2, 1) + "3 2 1 0 128 255 \n"},
+      {"P3 from 32 bits in grey",
+       FormatCode::PPM,
+       false,
+       true,
+       32,
+       1,
+       1,
+       {255, 0, 0, 0},
+       {},
+       Header('3', 1, 1) + "28 28 28 \n"},
+      {"P5 from 24 bits: red",
+       FormatCode::PGM,
+       true,
+       false,
+       24,
+       2,
+       1,
+       {1, 2, 3, 4, 5, 6},
+       {},
+       Header('5', 2, 1) + "\x03\x06"},
+      {"P2 from 32 bits: grey",
+       FormatCode::PGM,
+       false,
+       true,
+       32,
+       1,
+       1,
+       {0, 255, 0, 0},
+       {},
+       Header('2', 1, 1) + "149 \n"},
+      {"P1 from 8 bits: reduced",
+       FormatCode::PBM,
+       false,
+       false,
+       8,
+       4,
+       1,
+       {0, 1, 1, 0},
+       blackWhite,
+       Header('1', 4, 1) + "0 1 1 0 \n"},
+      {"P4 from 32 bits: reduced",
+       FormatCode::PBM,
+       true,
+       false,
+       32,
+       3,
+       1,
+       {0, 0, 0, 255, 250, 250, 250, 255, 0, 0, 0, 255},
+       {},
+       Header('4', 3, 1) + "\xA0"},
+      {"P6 of no rows", FormatCode::PPM, true, false, 24, 5, 0, {}, {}, Header('6', 5, 0)},
+  };
+  for (const GoldenCase& c : cases) {
+    host::HostContext host;
+    host.AddImage(MakeImage(c.depth, c.width, c.height, c.pixels, c.palette));
+    test::Saved saved =
+        test::Save(host, SaveOptions(c.format, c.binary, c.grey, false), GetParam());
+    EXPECT_EQ(saved.result, ResultCode::RCOK) << c.name;
+    EXPECT_EQ(Text(saved.bytes), c.expected) << c.name;
+  }
+}
+
+TEST_P(SaveOutput, BinaryPpmOfSixHundredFortyByFourEighty) {
+  const int32_t width = 640, height = 480;
+  Bytes pixels, expected;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t b = static_cast<uint8_t>(x), g = static_cast<uint8_t>(y),
+              r = static_cast<uint8_t>(x ^ y);
+      pixels.insert(pixels.end(), {b, g, r, 0xAA});
+      expected.insert(expected.end(), {r, g, b});
+    }
+  }
+  host::HostContext host;
+  host.EnableProgress();
+  host.AddImage(MakeImage(32, width, height, pixels));
+  test::Saved saved = test::Save(host, SaveOptions(FormatCode::PPM, true), GetParam());
+  EXPECT_EQ(saved.result, ResultCode::RCOK);
+  std::string header = Header('6', 640, 480);
+  EXPECT_EQ(header, "P6\n640 480\n255\n");
+  ASSERT_EQ(saved.bytes.size(), header.size() + expected.size());
+  EXPECT_EQ(Text(Bytes(saved.bytes.begin(), saved.bytes.begin() + header.size())), header);
+  EXPECT_TRUE(Bytes(saved.bytes.begin() + header.size(), saved.bytes.end()) == expected);
+  std::vector<int32_t> current;
+  for (const host::ProgressReport& report : host.reports()) {
+    current.push_back(report.current);
+    EXPECT_EQ(report.total, 480u);
+    EXPECT_EQ(report.message, "saving...");
+    EXPECT_EQ(report.context, &host);
+  }
+  EXPECT_EQ(current, (std::vector<int32_t>{-1, 1, 121, 241, 361, -2}));
+}
+
+TEST_P(SaveOutput, PbmReducesTheImageInPlace) {
+  host::HostContext host;
+  host.EnableProgress(false);
+  Image* image =
+      host.AddImage(MakeImage(24, 2, 2, {10, 10, 10, 240, 240, 240, 250, 250, 250, 0, 0, 5}));
+  pix::PPMSave options = SaveOptions(FormatCode::PBM, false, false, false);
+  options.treeDepth = 5;
+  test::Saved saved = test::Save(host, options, GetParam());
+  EXPECT_EQ(saved.result, ResultCode::RCOK);
+  EXPECT_EQ(Text(saved.bytes), Header('1', 2, 2) + "1 0 \n0 1 \n");
+  EXPECT_EQ(image->depth, 8);
+  EXPECT_EQ(image->ownsPixels, 1);
+  EXPECT_EQ(image->paletteBlock.grey, 1);
+  EXPECT_EQ(image->paletteBlock.dither, 0);
+  EXPECT_EQ(image->paletteBlock.treeDepth, 5);
+  EXPECT_EQ(image->paletteBlock.progress, host.context.Progress);
+  EXPECT_EQ(image->paletteBlock.progressContext, host.context.progressContext);
+  EXPECT_EQ(test::PackedPixels(*image), (Bytes{1, 0, 0, 1}));
+}
+
+TEST_P(SaveOutput, IndexedPaletteStaysExchanged) {
+  host::HostContext host;
+  Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, Colours({{1, 2, 3, 0}})));
+  pix::PPMSave options = SaveOptions(FormatCode::PPM, true);
+  EXPECT_EQ(Text(test::Save(host, options, GetParam()).bytes), Header('6', 1, 1) + "\x03\x02\x01");
+  EXPECT_EQ(Text(test::Save(host, options, GetParam()).bytes), Header('6', 1, 1) + "\x01\x02\x03");
+  EXPECT_EQ(image->paletteBlock.palette[0][0], 1) << "exchanged twice";
+  EXPECT_EQ(image->paletteBlock.grey, 0) << "a PPM save leaves the image's grey flag";
+}
+
+TEST_P(SaveOutput, GreySaveOfAnIndexedImageGreysItsPalette) {
+  host::HostContext host;
+  Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, Colours({{0, 0, 255, 0}})));
+  test::Saved saved = test::Save(host, SaveOptions(FormatCode::PGM, true, true), GetParam());
+  EXPECT_EQ(Text(saved.bytes), Header('5', 1, 1) + "\x4C");  // 77 x 255 div 256
+  EXPECT_EQ(Bytes(image->paletteBlock.palette[0], image->paletteBlock.palette[0] + 3),
+            (Bytes{76, 76, 76}));
+  EXPECT_EQ(image->paletteBlock.grey, 1);
+}
+
+// The share of white pixels in a P4 raster of width x height.
+double WhiteShareOfP4(const Bytes& file, size_t headerSize, uint32_t width, uint32_t height) {
+  const uint32_t rowBytes = (width + 7) / 8;
+  double white = 0;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      uint8_t byte = file[headerSize + size_t{y} * rowBytes + x / 8];
+      white += (byte >> (7 - x % 8) & 1) == 0 ? 1 : 0;
+    }
+  }
+  return white / (static_cast<double>(width) * height);
+}
+
+TEST_P(SaveOutput, DitheredPbmOfAGreyRampKeepsItsBrightness) {
+  const uint32_t width = 255, height = 30;  // odd width: rows end in a partial byte
+  Bytes colours, indices;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      colours.insert(colours.end(), 3, static_cast<uint8_t>(x));
+      indices.push_back(static_cast<uint8_t>(x));
+    }
+  }
+  const double mean = (width - 1) / 2.0 / 255;
+  for (int32_t depth : {24, 8}) {
+    host::HostContext host;
+    host.AddImage(depth == 24 ? MakeImage(24, width, height, colours)
+                              : MakeImage(8, width, height, indices, test::GreyPalette()));
+    test::Saved saved = test::Save(host, SaveOptions(FormatCode::PBM, true), GetParam());
+    ASSERT_EQ(saved.result, ResultCode::RCOK);
+    size_t header = Header('4', width, height).size();
+    ASSERT_EQ(saved.bytes.size(), header + size_t{(width + 7) / 8} * height);
+    EXPECT_NEAR(WhiteShareOfP4(saved.bytes, header, width, height), mean, 0.03) << depth;
+  }
+}
+
+TEST_P(SaveOutput, UnditheredPbmOfTwoColoursPutsEachOnItsSide) {
+  // Dark red and light cyan, blue first; 24 and 32 bits alike.
+  const Bytes darkRed = {0, 0, 120}, lightCyan = {230, 220, 0};
+  for (int32_t depth : {24, 32}) {
+    Bytes pixels;
+    for (int i = 0; i < 9; ++i) {
+      const Bytes& colour = i % 4 == 0 ? darkRed : lightCyan;
+      pixels.insert(pixels.end(), colour.begin(), colour.end());
+      if (depth == 32) pixels.push_back(255);
+    }
+    host::HostContext host;
+    host.AddImage(MakeImage(depth, 9, 1, pixels));
+    test::Saved saved =
+        test::Save(host, SaveOptions(FormatCode::PBM, false, false, false), GetParam());
+    EXPECT_EQ(Text(saved.bytes), Header('1', 9, 1) + "1 0 0 0 1 0 0 0 1 \n") << depth;
+  }
+}
+
+TEST_P(SaveOutput, SolidImagesSaveAsSolidPbms) {
+  for (uint8_t level : {0, 100, 127, 128, 255}) {
+    host::HostContext host;
+    Image* image = host.AddImage(MakeImage(24, 3, 1, Bytes(9, level)));
+    // A stale palette must not decide the colour of a single cluster.
+    std::memset(image->paletteBlock.palette, level < 128 ? 0 : 255,
+                sizeof image->paletteBlock.palette);
+    test::Saved saved = test::Save(host, SaveOptions(FormatCode::PBM, false), GetParam());
+    const char* row = level < 128 ? "1 1 1 \n" : "0 0 0 \n";
+    EXPECT_EQ(Text(saved.bytes), Header('1', 3, 1) + row) << int{level};
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "support/save_helpers.h"
+
+#include "support/module_fixture.h"
+
+namespace test {
+
+const char* OutputName(Output output) {
+  return output == Output::kFile ? "File" : "Memory";
+}
+
+pix::PPMSave SaveOptions(FormatCode format, bool binary, bool grey, bool dither) {
+  pix::PPMSave options(format);
+  options.binary = binary ? 1 : 0;
+  options.grey = grey ? 1 : 0;
+  options.dither = dither ? 1 : 0;
+  return options;
+}
+
+Saved Save(host::HostContext& host, const pix::BaseFormatDesc& options, Output output) {
+  auto* record = const_cast<pix::BaseFormatDesc*>(&options);
+  if (output == Output::kMemory) {
+    host.UseMemoryOutput(true);
+    ResultCode result = host.Save(TheModule(), "ignored", record);
+    return {result, Bytes(host.output(), host.output() + host.outputSize())};
+  }
+  host.UseFiles();
+  std::string path = ScratchPath("saved.pnm");
+  ResultCode result = host.Save(TheModule(), path, record);
+  return {result, ReadFile(path)};
+}
+
+std::string Header(char magic, uint32_t width, uint32_t height) {
+  std::string header = "P" + std::string(1, magic) + "\n" + std::to_string(width) + " " +
+                       std::to_string(height) + "\n";
+  return magic == '1' || magic == '4' ? header : header + "255\n";
+}
+
+}  // namespace test

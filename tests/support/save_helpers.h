@@ -1,0 +1,40 @@
+// Saving through the module as a host does: options for a Netpbm file, the output as bytes
+// from a file or from memory.
+#ifndef VORM_TESTS_SUPPORT_SAVE_HELPERS_H
+#define VORM_TESTS_SUPPORT_SAVE_HELPERS_H
+
+#include <ostream>
+#include <string>
+
+#include "host/code_names.h"
+#include "host/host_context.h"
+#include "plugin/format_records.h"
+#include "support/test_files.h"
+
+namespace test {
+
+enum class Output { kFile, kMemory };
+
+const char* OutputName(Output output);
+
+pix::PPMSave SaveOptions(FormatCode format, bool binary, bool grey = false, bool dither = true);
+
+// The result of one save and what it wrote, to a scratch file or to a memory block through
+// the host's memory functions.
+struct Saved {
+  ResultCode result;
+  Bytes bytes;
+};
+Saved Save(host::HostContext& host, const pix::BaseFormatDesc& options, Output output);
+
+// The header the writer puts before the rows.
+std::string Header(char magic, uint32_t width, uint32_t height);
+
+}  // namespace test
+
+// Result codes in test messages by their letters.
+inline void PrintTo(ResultCode code, std::ostream* out) {
+  *out << host::CodeLetters(code);
+}
+
+#endif
