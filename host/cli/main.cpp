@@ -15,6 +15,8 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"formats", cli::Formats, "list the formats the module registers"},
+    {"info", cli::Info, "show format, size, depth and description of files"},
+    {"load", cli::Load, "decode files and show their size and the time taken"},
 };
 
 int Usage() {

@@ -13,6 +13,8 @@ namespace cli {
 using Arguments = std::vector<std::string>;
 
 int Formats(const host::Module& module, const Arguments& args);
+int Info(const host::Module& module, const Arguments& args);
+int Load(const host::Module& module, const Arguments& args);
 
 }  // namespace cli
 
