@@ -12,6 +12,24 @@ uint32_t Grey(uint32_t value) {
   return 0xFF000000u | value * 0x010101u;
 }
 
+// Widens width pixels of channels samples each, sample(i) giving the i-th 8-bit sample.
+template <int kChannels, typename Sample>
+void Widen(uint32_t* row, uint32_t width, Sample sample) {
+  for (uint32_t x = 0; x < width; ++x) {
+    row[x] = kChannels == 1 ? Grey(sample(x))
+                            : Pixel(sample(3 * x), sample(3 * x + 1), sample(3 * x + 2));
+  }
+}
+
+template <typename Sample>
+void WidenRow(uint32_t* row, int32_t width, int channels, Sample sample) {
+  if (channels == 1) {
+    Widen<1>(row, static_cast<uint32_t>(width), sample);
+  } else {
+    Widen<3>(row, static_cast<uint32_t>(width), sample);
+  }
+}
+
 // Reads bytes of a row in full; a row of no bytes is complete at once.
 bool ReadRow(VStream& stream, void* destination, uint32_t bytes) {
   return bytes == 0 || stream.Read(destination, bytes, 1) == 1;
@@ -66,13 +84,13 @@ bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels
     if (!ReadRow(stream, tail, samples)) return false;
     in = tail;
   }
-  auto sample = [&](uint32_t i) -> uint32_t {
-    if (wide) return scale(uint32_t{in[2 * i]} << 8 | in[2 * i + 1]);
-    return plain ? in[i] : scale(in[i]);
-  };
-  for (uint32_t x = 0; x < static_cast<uint32_t>(width); ++x) {
-    row[x] = channels == 1 ? Grey(sample(x))
-                           : Pixel(sample(3 * x), sample(3 * x + 1), sample(3 * x + 2));
+  if (wide) {
+    WidenRow(row, width, channels,
+             [in, &scale](uint32_t i) { return scale(uint32_t{in[2 * i]} << 8 | in[2 * i + 1]); });
+  } else if (plain) {
+    WidenRow(row, width, channels, [in](uint32_t i) { return uint32_t{in[i]}; });
+  } else {
+    WidenRow(row, width, channels, [in, &scale](uint32_t i) { return scale(in[i]); });
   }
   return true;
 }
