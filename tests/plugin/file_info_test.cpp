@@ -109,3 +109,34 @@ TEST(FileInfoPeers, SizesOfEveryPeerFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(FileInfo, RawReportsTheGuessedLayout) {
+  struct Case {
+    size_t length;
+    int32_t width, height, channels, bits;
+  };
+  for (Case c : {Case{1000, 31, 31, 3, 8}, Case{921600, 640, 480, 3, 8},
+                 Case{307200, 640, 480, 1, 8}, Case{614400, 640, 480, 1, 16}}) {
+    host::HostContext host;
+    test::InputOver over(GetParam(), test::Bytes(c.length, 0x5A), host);
+    std::unique_ptr<pix::ImageInfo> info;
+    ASSERT_EQ(host.FileInfo(TheModule(), over.path(), FormatCode::RAW, &info), ResultCode::RCOK);
+    auto* raw = dynamic_cast<pix::RAWInfo*>(info.get());
+    ASSERT_NE(raw, nullptr) << "a RAW file gets a RAWInfo";
+    EXPECT_EQ(raw->format, FormatCode::RAW);
+    EXPECT_EQ(raw->width, c.width) << c.length;
+    EXPECT_EQ(raw->height, c.height) << c.length;
+    EXPECT_EQ(raw->channels, c.channels) << c.length;
+    EXPECT_EQ(raw->bitsPerSample, c.bits) << c.length;
+    EXPECT_EQ(raw->depth, 0) << "the layout tells the depth";
+    EXPECT_EQ(raw->fileSize, c.length);
+    EXPECT_STREQ(raw->description, "RAW pixel format");
+    EXPECT_EQ(raw->interleaved, 1);
+    EXPECT_EQ(raw->littleEndian, 1);
+    EXPECT_EQ(raw->channelOrder, 0);
+  }
+}
+
+}  // namespace
