@@ -3,6 +3,28 @@
 #include "core/byte_counts.h"
 #include "pnm/row_decoders.h"
 
+namespace {
+
+struct Tables {
+  ColourTable bitmap = {};
+  ColourTable greyRamp = {};
+  ColourTable none = {};
+  constexpr Tables() {
+    for (int k = 0; k < 4; ++k)
+      bitmap[0][k] = 255;  // entry 0 white
+    bitmap[1][3] = 255;    // entry 1 black
+    for (int i = 0; i < 256; ++i) {
+      for (int k = 0; k < 3; ++k)
+        greyRamp[i][k] = static_cast<uint8_t>(i);
+      greyRamp[i][3] = 255;
+    }
+  }
+};
+
+constexpr Tables kTables;
+
+}  // namespace
+
 RasterDecoder::RasterDecoder(VStream& stream, const PnmHeader& header)
     : stream_(stream), header_(header), kind_(*FindPnmKind(header.magic)) {}
 
@@ -32,4 +54,29 @@ bool RasterDecoder::DecodeRow(uint32_t* row) {
     default:
       return DecodeBinaryRow(stream_, row, header_.width, kind_.channels, scale_, scratch_.get());
   }
+}
+
+bool RasterDecoder::DecodeCompactRow(uint8_t* row) {
+  switch (kind_.magic) {
+    case '1':
+      return DecodeCompactBitmapDigitRow(*text_, row, header_.width);
+    case '2':
+    case '3':
+      return DecodeCompactAsciiRow(*text_, row, header_.width, kind_.channels, scale_);
+    case '4':
+      return DecodeCompactPackedBitRow(stream_, row, header_.width);
+    default:
+      return DecodeCompactBinaryRow(stream_, row, header_.width, kind_.channels, scale_,
+                                    scratch_.get());
+  }
+}
+
+int32_t RasterDecoder::compactDepth() const {
+  if (kind_.magic == '4') return 1;
+  return kind_.channels == 3 ? 24 : 8;
+}
+
+const ColourTable& RasterDecoder::compactColours() const {
+  if (kind_.bitmap) return kTables.bitmap;
+  return kind_.channels == 1 ? kTables.greyRamp : kTables.none;
 }

@@ -1,6 +1,7 @@
-// The raster of one Netpbm image, decoded row by row into 32-bit pixels. The decoder owns what
-// the rows need (scratch row, sample table, the buffered text reader of the ASCII variants);
-// when it is released the stream stands just after the last byte it consumed.
+// The raster of one Netpbm image, decoded row by row: full rows of 32-bit pixels for loading,
+// compact rows for thumbnails. The decoder owns what the rows need (scratch row, sample table,
+// the buffered text reader of the ASCII variants); when it is released the stream stands just
+// after the last byte it consumed.
 #ifndef VORM_PNM_RASTER_DECODER_H
 #define VORM_PNM_RASTER_DECODER_H
 
@@ -14,6 +15,9 @@
 #include "pnm/pnm_kind.h"
 #include "pnm/sample_scale.h"
 
+// A colour table of 256 entries of bytes blue, green, red, alpha.
+using ColourTable = uint8_t[256][4];
+
 class RasterDecoder {
  public:
   RasterDecoder(VStream& stream, const PnmHeader& header);
@@ -25,6 +29,17 @@ class RasterDecoder {
 
   // Decodes the next row into row (width pixels); false on bad or missing data.
   bool DecodeRow(uint32_t* row);
+
+  // Decodes the next row in compact form: compactDepth() bits per pixel, rows of
+  // ((width * depth + 31) div 32) * 4 bytes.
+  bool DecodeCompactRow(uint8_t* row);
+  // 1 for P4, 8 for P1, P2 and P5 (indices into compactColours()), 24 for P3 and P6.
+  int32_t compactDepth() const;
+  // White then black for bitmaps, the grey ramp for greymaps, zeros for pixmaps; every entry
+  // is set.
+  const ColourTable& compactColours() const;
+
+  const PnmKind& kind() const { return kind_; }
 
  private:
   VStream& stream_;

@@ -102,6 +102,76 @@ TEST_P(Decoders, AsciiRasterLeavesTheStreamAfterItsLastSample) {
   EXPECT_EQ(stream->GetByte(), '\n');
 }
 
+// Decodes every row of a whole file in compact form, rows one after another.
+Decoded DecodeAllCompact(Input input, const std::string& file, int32_t* depth) {
+  test::StreamOver stream(input, test::ToBytes(file));
+  PnmHeader header;
+  if (!ReadPnmHeader(*stream, &header)) return {false, {}};
+  RasterDecoder decoder(*stream, header);
+  EXPECT_TRUE(decoder.Prepare());
+  *depth = decoder.compactDepth();
+  size_t rowBytes = (size_t(header.width) * *depth + 31) / 32 * 4;
+  std::vector<uint8_t> rows(rowBytes * header.height, 0xEE);
+  for (int32_t y = 0; y < header.height; ++y) {
+    if (!decoder.DecodeCompactRow(rows.data() + rowBytes * y)) return {false, {}};
+  }
+  return {true, std::vector<uint32_t>(rows.begin(), rows.end())};
+}
+
+TEST_P(Decoders, CompactRowsOfEveryVariant) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int32_t depth;
+    std::vector<uint32_t> bytes;  // 0xEE: padding the decoder leaves alone
+  };
+  const Case cases[] = {
+      {"P1 any digit but 0 is 1", "P1 5 1\n0 1 7 0 9", 8, {0, 1, 1, 0, 1, 0xEE, 0xEE, 0xEE}},
+      {"P2 scaled", "P2 2 1 15\n15 7\n", 8, {255, 119, 0xEE, 0xEE}},
+      {"P3 blue green red", "P3 1 1 255\n255 0 1\n", 24, {1, 0, 255, 0xEE}},
+      {"P4 bits as they are", std::string("P4 10 1\n\xA5\xC0", 10), 1, {0xA5, 0xC0, 0xEE, 0xEE}},
+      {"P5", std::string("P5 3 1 255\n\x00\x80\xFF", 14), 8, {0, 128, 255, 0xEE}},
+      {"P5 16-bit", std::string("P5 2 1 65535\n\xFF\xFF\x80\x80", 17), 8, {255, 128, 0xEE, 0xEE}},
+      {"P6 in place",
+       std::string("P6 2 1 255\n\x01\x02\x03\x04\x05\x06", 17),
+       24,
+       {3, 2, 1, 6, 5, 4, 0xEE, 0xEE}},
+      {"P6 maximum 3", std::string("P6 1 1 3\n\x03\x01\x00", 12), 24, {0, 85, 255, 0xEE}},
+  };
+  for (const Case& c : cases) {
+    int32_t depth = 0;
+    Decoded decoded = DecodeAllCompact(GetParam(), c.file, &depth);
+    EXPECT_TRUE(decoded.ok) << c.name;
+    EXPECT_EQ(depth, c.depth) << c.name;
+    EXPECT_EQ(decoded.pixels, c.bytes) << c.name;
+  }
+}
+
+TEST(CompactColours, TablesForTheScaler) {
+  struct Case {
+    std::string header;
+    uint8_t entry0[4], entry1[4], entry200[4];
+  };
+  const Case cases[] = {
+      {"P1 1 1\n", {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}},
+      {"P4 1 1\n", {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}},
+      {"P5 1 1 255\n", {0, 0, 0, 255}, {1, 1, 1, 255}, {200, 200, 200, 255}},
+  };
+  for (const Case& c : cases) {
+    test::StreamOver stream(Input::kMemory, test::ToBytes(c.header));
+    PnmHeader header;
+    ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+    RasterDecoder decoder(*stream, header);
+    const ColourTable& colours = decoder.compactColours();
+    EXPECT_EQ(std::vector<uint8_t>(colours[0], colours[0] + 4),
+              std::vector<uint8_t>(c.entry0, c.entry0 + 4));
+    EXPECT_EQ(std::vector<uint8_t>(colours[1], colours[1] + 4),
+              std::vector<uint8_t>(c.entry1, c.entry1 + 4));
+    EXPECT_EQ(std::vector<uint8_t>(colours[200], colours[200] + 4),
+              std::vector<uint8_t>(c.entry200, c.entry200 + 4));
+  }
+}
+
 TEST(BinaryRow, WideningInPlaceKeepsEverySample) {
   // Every width from 1 to 64: the samples land at the end of the row and are widened from
   // the front.
