@@ -23,7 +23,10 @@ ResultCode NetpbmLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc
     RasterDecoder decoder(stream, header);
     if (!decoder.Prepare()) return ResultCode::OMEM;
     auto* rows = static_cast<uint8_t*>(pixels.get());
-    for (int32_t y = 0; y < height; ++y) {
+    // Rows of no pixels hold nothing to read: an image of width 0 is complete at once,
+    // however many rows it claims.
+    const int32_t rowCount = width == 0 ? 0 : height;
+    for (int32_t y = 0; y < rowCount; ++y) {
       if (!progress.BeforeRow(static_cast<uint32_t>(y))) {
         result = ResultCode::USRA;
         break;

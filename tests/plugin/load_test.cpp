@@ -194,7 +194,8 @@ TEST_P(Loading, EmptyImagesLoad) {
     const char* file;
     int32_t width, height;
   };
-  for (Case c : {Case{"P1 0 0", 0, 0}, Case{"P5 0 3 255\n", 0, 3}, Case{"P6 4 0 255\n", 4, 0}}) {
+  for (Case c : {Case{"P1 0 0", 0, 0}, Case{"P5 0 3 255\n", 0, 3}, Case{"P6 4 0 255\n", 4, 0},
+                 Case{"P2 0 2147483647 255\n", 0, 2147483647}}) {
     host::HostContext host;
     ASSERT_EQ(Load(host, GetParam(), test::ToBytes(c.file)), ResultCode::RCOK) << c.file;
     ASSERT_EQ(host.imageCount(), 1u);
