@@ -6,18 +6,12 @@
 namespace {
 
 struct Tables {
-  ColourTable bitmap = {};
+  ColourTable bitmap = {kBlackWhite[0], kBlackWhite[1]};
   ColourTable greyRamp = {};
   ColourTable none = {};
   constexpr Tables() {
-    for (int k = 0; k < 4; ++k)
-      bitmap[0][k] = 255;  // entry 0 white
-    bitmap[1][3] = 255;    // entry 1 black
-    for (int i = 0; i < 256; ++i) {
-      for (int k = 0; k < 3; ++k)
-        greyRamp[i][k] = static_cast<uint8_t>(i);
-      greyRamp[i][3] = 255;
-    }
+    for (uint32_t i = 0; i < 256; ++i)
+      greyRamp[i] = 0xFF000000u | i * 0x010101u;
   }
 };
 
@@ -74,6 +68,18 @@ bool RasterDecoder::DecodeCompactRow(uint8_t* row) {
 int32_t RasterDecoder::compactDepth() const {
   if (kind_.magic == '4') return 1;
   return kind_.channels == 3 ? 24 : 8;
+}
+
+std::optional<uint64_t> RasterDecoder::storedRowBytes() const {
+  if (kind_.ascii) return std::nullopt;
+  uint64_t width = static_cast<uint32_t>(header_.width);
+  if (kind_.bitmap) return (width + 7) / 8;
+  return width * kind_.channels * (header_.maximum > 255 ? 2 : 1);
+}
+
+bool RasterDecoder::SkipRow() {
+  std::optional<uint64_t> bytes = storedRowBytes();
+  return bytes && *bytes <= INT32_MAX && stream_.Seek(static_cast<int32_t>(*bytes), kSeekCurrent);
 }
 
 const ColourTable& RasterDecoder::compactColours() const {

@@ -15,8 +15,8 @@
 #include "pnm/pnm_kind.h"
 #include "pnm/sample_scale.h"
 
-// A colour table of 256 entries of bytes blue, green, red, alpha.
-using ColourTable = uint8_t[256][4];
+// A colour table of 256 pixels 0xAARRGGBB.
+using ColourTable = uint32_t[256];
 
 class RasterDecoder {
  public:
@@ -38,6 +38,12 @@ class RasterDecoder {
   // White then black for bitmaps, the grey ramp for greymaps, zeros for pixmaps; every entry
   // is set.
   const ColourTable& compactColours() const;
+
+  // Bytes of one stored row of a binary raster (P4, P5, P6), whose rows a thumbnail may skip by
+  // seeking; empty for the text rasters, whose rows can only be read in order.
+  std::optional<uint64_t> storedRowBytes() const;
+  // Seeks over the next stored row of a binary raster.
+  bool SkipRow();
 
   const PnmKind& kind() const { return kind_; }
 

@@ -150,12 +150,13 @@ TEST_P(Decoders, CompactRowsOfEveryVariant) {
 TEST(CompactColours, TablesForTheScaler) {
   struct Case {
     std::string header;
-    uint8_t entry0[4], entry1[4], entry200[4];
+    uint32_t entry0, entry1, entry200;
   };
   const Case cases[] = {
-      {"P1 1 1\n", {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}},
-      {"P4 1 1\n", {255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 0}},
-      {"P5 1 1 255\n", {0, 0, 0, 255}, {1, 1, 1, 255}, {200, 200, 200, 255}},
+      {"P1 1 1\n", 0xFFFFFFFF, 0xFF000000, 0},
+      {"P4 1 1\n", 0xFFFFFFFF, 0xFF000000, 0},
+      {"P5 1 1 255\n", 0xFF000000, 0xFF010101, 0xFFC8C8C8},
+      {"P2 1 1 7\n", 0xFF000000, 0xFF010101, 0xFFC8C8C8},
   };
   for (const Case& c : cases) {
     test::StreamOver stream(Input::kMemory, test::ToBytes(c.header));
@@ -163,12 +164,9 @@ TEST(CompactColours, TablesForTheScaler) {
     ASSERT_TRUE(ReadPnmHeader(*stream, &header));
     RasterDecoder decoder(*stream, header);
     const ColourTable& colours = decoder.compactColours();
-    EXPECT_EQ(std::vector<uint8_t>(colours[0], colours[0] + 4),
-              std::vector<uint8_t>(c.entry0, c.entry0 + 4));
-    EXPECT_EQ(std::vector<uint8_t>(colours[1], colours[1] + 4),
-              std::vector<uint8_t>(c.entry1, c.entry1 + 4));
-    EXPECT_EQ(std::vector<uint8_t>(colours[200], colours[200] + 4),
-              std::vector<uint8_t>(c.entry200, c.entry200 + 4));
+    EXPECT_EQ(colours[0], c.entry0) << c.header;
+    EXPECT_EQ(colours[1], c.entry1) << c.header;
+    EXPECT_EQ(colours[200], c.entry200) << c.header;
   }
 }
 
