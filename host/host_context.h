@@ -92,6 +92,8 @@ class HostContext {
   uint32_t outputSize() const { return outputSize_; }
 
   size_t livePixelBuffers() const { return pixelBuffers_.size(); }
+  // The pixel buffers given out and not yet given back, with their sizes in bytes.
+  const std::unordered_map<void*, uint64_t>& pixelBuffers() const { return pixelBuffers_; }
   size_t liveMemBlocks() const { return memBlocks_.size(); }
   uint64_t peakPixelBytes() const { return peakPixelBytes_; }
   const CallCounters& counters() const { return counters_; }

@@ -74,6 +74,8 @@ VORM_EXPORT ResultCode SaveImageData(const char* path, LoadContext* context,
                                      pix::BaseFormatDesc* options) {
   StreamHolder holder(path, *context, "wb");
   if (holder.stream().IsBad()) return ResultCode::WERR;
+  // Without options there is no format to write: refused like options of the wrong kind.
+  if (options == nullptr) return ResultCode::BADA;
   return CodecFor(options->format).Save(holder.stream(), *context, options);
 }
 

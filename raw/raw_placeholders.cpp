@@ -1,9 +1,6 @@
 // PLACEHOLDER until the RAW codec is built.
 #include "raw/raw_flows.h"
 
-ResultCode RawFileInfo(VStream&, pix::ImageInfo&) {
-  return ResultCode::BADI;
-}
 ResultCode RawLoad(VStream&, LoadContext&, pix::BaseFormatDesc*) {
   return ResultCode::BADI;
 }

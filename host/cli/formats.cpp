@@ -6,11 +6,10 @@
 
 namespace cli {
 
-int Formats(const host::Module& module, const Arguments& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: vorm-host formats\n");
-    return 2;
-  }
+namespace {
+
+int Run(const host::Module& module, const ParsedOptions& options) {
+  if (!options.operands().empty()) return UsageError(kFormats.spec, "takes no files");
   host::DescriptorList descriptors;
   module.GetFilterInfo(host::NewFormatDescriptor, &descriptors.list);
   for (uint32_t i = 0; i < descriptors.count(); ++i) {
@@ -21,5 +20,9 @@ int Formats(const host::Module& module, const Arguments& args) {
   }
   return 0;
 }
+
+}  // namespace
+
+const Verb kFormats = {{"formats", "", "List the formats the module registers.", {}}, Run};
 
 }  // namespace cli

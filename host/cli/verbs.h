@@ -1,18 +1,28 @@
-// The verbs of vorm-host, one file each. A verb gets the loaded module and the arguments after
-// its name, and answers the program's exit status: 0 success, 1 a file failed, 2 bad usage.
+// The verbs of vorm-host, one file each. A verb gets the loaded module and its parsed options,
+// and answers the program's exit status: 0 success, 1 a file failed, 2 bad usage, 130
+// interrupted.
 #ifndef VORM_HOST_CLI_VERBS_H
 #define VORM_HOST_CLI_VERBS_H
 
-#include <string>
-#include <vector>
-
+#include "host/cli/options.h"
 #include "host/module.h"
 
 namespace cli {
 
-using Arguments = std::vector<std::string>;
+struct Verb {
+  VerbSpec spec;
+  int (*run)(const host::Module& module, const ParsedOptions& options);
+};
 
-int Formats(const host::Module& module, const Arguments& args);
+extern const Verb kFormats;
+extern const Verb kInfo;
+extern const Verb kLoad;
+
+// Prints "vorm-host VERB: message" and the hint to --help on standard error; answers 2.
+int UsageError(const VerbSpec& spec, const std::string& message);
+
+// The exit status of a failed call: 130 when Ctrl-C cancelled it, 1 otherwise.
+int FailureStatus(ResultCode result);
 
 }  // namespace cli
 

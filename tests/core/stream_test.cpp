@@ -9,43 +9,27 @@
 
 #include "core/vmem_stream.h"
 #include "core/vstdio_file_stream.h"
-#include "support/test_files.h"
+#include "support/stream_fixture.h"
 
 namespace {
 
 using test::Bytes;
 
-enum class Kind { kFile, kMemory };
+using test::Input;
 
-// A reading stream of either kind over the given bytes.
-class ReadStream {
- public:
-  ReadStream(Kind kind, const std::string& content) : bytes_(content.begin(), content.end()) {
-    if (kind == Kind::kFile) {
-      std::string path = test::ScratchPath("stream.bin");
-      test::WriteFile(path, bytes_);
-      stream_ = std::make_unique<VStdioFileStream>(path.c_str(), "rb");
-    } else {
-      stream_ = std::make_unique<VMemStream>(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-    }
-  }
-  VStream& operator*() { return *stream_; }
-  VStream* operator->() { return stream_.get(); }
+test::StreamOver Over(Input input, const std::string& content) {
+  return test::StreamOver(input, test::ToBytes(content));
+}
 
- private:
-  Bytes bytes_;
-  std::unique_ptr<VStream> stream_;
-};
+class BothKinds : public testing::TestWithParam<Input> {};
 
-class BothKinds : public testing::TestWithParam<Kind> {};
-
-INSTANTIATE_TEST_SUITE_P(Streams, BothKinds, testing::Values(Kind::kFile, Kind::kMemory),
-                         [](const testing::TestParamInfo<Kind>& info) {
-                           return info.param == Kind::kFile ? "File" : "Memory";
+INSTANTIATE_TEST_SUITE_P(Streams, BothKinds, testing::Values(Input::kFile, Input::kMemory),
+                         [](const testing::TestParamInfo<Input>& info) {
+                           return test::InputName(info.param);
                          });
 
 TEST_P(BothKinds, ByteReadsMeetTheEnd) {
-  ReadStream s(GetParam(), "ab");
+  test::StreamOver s = Over(GetParam(), "ab");
   EXPECT_FALSE(s->IsBad());
   EXPECT_EQ(s->Size(), 2u);
   EXPECT_EQ(s->GetByte(), 'a');
@@ -58,7 +42,7 @@ TEST_P(BothKinds, ByteReadsMeetTheEnd) {
 }
 
 TEST_P(BothKinds, ReadCountsWholeItems) {
-  ReadStream s(GetParam(), "0123456789");
+  test::StreamOver s = Over(GetParam(), "0123456789");
   char buffer[16] = {};
   ASSERT_TRUE(s->Seek(5, kSeekStart));
   EXPECT_EQ(s->Read(buffer, 2, 3), 2u) << "5 bytes left: two whole items of 2";
@@ -67,7 +51,7 @@ TEST_P(BothKinds, ReadCountsWholeItems) {
 }
 
 TEST_P(BothKinds, ReadEndingAtTheLastByteDoesNotSetTheEndFlag) {
-  ReadStream s(GetParam(), "abcd");
+  test::StreamOver s = Over(GetParam(), "abcd");
   char buffer[4];
   EXPECT_EQ(s->Read(buffer, 4, 1), 1u);
   EXPECT_FALSE(s->IsEof());
@@ -76,7 +60,7 @@ TEST_P(BothKinds, ReadEndingAtTheLastByteDoesNotSetTheEndFlag) {
 }
 
 TEST_P(BothKinds, ZeroItemSizeOrCountReadsAndWritesNothing) {
-  ReadStream s(GetParam(), "abcd");
+  test::StreamOver s = Over(GetParam(), "abcd");
   char buffer[4] = {'x', 'x', 'x', 'x'};
   EXPECT_EQ(s->Read(buffer, 0, 4), 0u);
   EXPECT_EQ(s->Read(buffer, 4, 0), 0u);
@@ -86,21 +70,21 @@ TEST_P(BothKinds, ZeroItemSizeOrCountReadsAndWritesNothing) {
 }
 
 TEST_P(BothKinds, MultiByteValuesAreLittleEndian) {
-  ReadStream s(GetParam(),
-               std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E", 14));
+  test::StreamOver s =
+      Over(GetParam(), std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E", 14));
   EXPECT_EQ(s->ReadU16(), 0x0201u);
   EXPECT_EQ(s->ReadU32(), 0x06050403u);
   EXPECT_EQ(s->ReadU64(), 0x0E0D0C0B0A090807ull);
 }
 
 TEST_P(BothKinds, BigEndianValuesAreReversedWhole) {
-  ReadStream s(GetParam(), std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+  test::StreamOver s = Over(GetParam(), std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
   s->bigEndian = 1;
   EXPECT_EQ(s->ReadU64(), 0x0102030405060708ull);
 }
 
 TEST_P(BothKinds, SeekFromEachOrigin) {
-  ReadStream s(GetParam(), "0123456789");
+  test::StreamOver s = Over(GetParam(), "0123456789");
   EXPECT_TRUE(s->Seek(-3, kSeekEnd));
   EXPECT_EQ(s->GetByte(), '7');
   EXPECT_TRUE(s->Seek(-2, kSeekCurrent));
@@ -111,7 +95,7 @@ TEST_P(BothKinds, SeekFromEachOrigin) {
 }
 
 TEST_P(BothKinds, LinesUpToTheBufferSize) {
-  ReadStream s(GetParam(), "abcdef\nxy");
+  test::StreamOver s = Over(GetParam(), "abcdef\nxy");
   char line[8];
   ASSERT_NE(s->ReadLine(line, 4), nullptr);
   EXPECT_STREQ(line, "abc");
@@ -123,7 +107,7 @@ TEST_P(BothKinds, LinesUpToTheBufferSize) {
 }
 
 TEST(StreamLines, FileStreamKeepsCarriageReturnAndLineFeed) {
-  ReadStream s(Kind::kFile, "ab\r\ncd");
+  test::StreamOver s = Over(Input::kFile, "ab\r\ncd");
   char line[16];
   ASSERT_NE(s->ReadLine(line, 16), nullptr);
   EXPECT_STREQ(line, "ab\r\n");
@@ -140,7 +124,7 @@ TEST(StreamLines, MemoryStreamTakesAnyPairOfLineEndBytesAsOne) {
   for (Case c : {Case{"ab\r\ncd", "ab\r", "cd"}, Case{"ab\n\rcd", "ab\n", "cd"},
                  Case{"ab\r\rcd", "ab\r", "cd"}, Case{"ab\n\ncd", "ab\n", "cd"},
                  Case{"ab\ncd", "ab\n", "cd"}, Case{"ab\n\n\ncd", "ab\n", "\n"}}) {
-    ReadStream s(Kind::kMemory, c.data);
+    test::StreamOver s = Over(Input::kMemory, c.data);
     char line[16];
     ASSERT_NE(s->ReadLine(line, 16), nullptr) << c.data;
     EXPECT_STREQ(line, c.first);
@@ -150,14 +134,14 @@ TEST(StreamLines, MemoryStreamTakesAnyPairOfLineEndBytesAsOne) {
 }
 
 TEST(StreamLines, MemoryLineIntoOneByteIsNull) {
-  ReadStream s(Kind::kMemory, "ab\n");
+  test::StreamOver s = Over(Input::kMemory, "ab\n");
   char line[1];
   EXPECT_EQ(s->ReadLine(line, 1), nullptr);
   EXPECT_EQ(s->Tell(), 0);
 }
 
 TEST(StreamLines, MemoryLineEndingTheDataSetsTheEndFlag) {
-  ReadStream s(Kind::kMemory, "ab\n");
+  test::StreamOver s = Over(Input::kMemory, "ab\n");
   char line[16];
   ASSERT_NE(s->ReadLine(line, 16), nullptr);
   EXPECT_STREQ(line, "ab\n");
@@ -166,7 +150,7 @@ TEST(StreamLines, MemoryLineEndingTheDataSetsTheEndFlag) {
 }
 
 TEST(MemoryReader, MultiByteReadShortOfDataLeavesThePosition) {
-  ReadStream s(Kind::kMemory, "abc");
+  test::StreamOver s = Over(Input::kMemory, "abc");
   EXPECT_EQ(s->ReadU32(), 0u);
   EXPECT_TRUE(s->IsEof());
   EXPECT_EQ(s->Tell(), 0);
@@ -174,7 +158,7 @@ TEST(MemoryReader, MultiByteReadShortOfDataLeavesThePosition) {
 }
 
 TEST(MemoryReader, SeekOutsideTheDataFailsAndChangesNothing) {
-  ReadStream s(Kind::kMemory, "abcd");
+  test::StreamOver s = Over(Input::kMemory, "abcd");
   ASSERT_TRUE(s->Seek(2, kSeekStart));
   EXPECT_FALSE(s->Seek(1, kSeekEnd));
   EXPECT_FALSE(s->Seek(-1, kSeekStart));
@@ -345,7 +329,7 @@ TEST(MemoryWriter, HugeItemCountsDoNotWrap) {
 }
 
 TEST(MemoryReader, HugeItemCountsDoNotWrap) {
-  ReadStream s(Kind::kMemory, "0123456789");
+  test::StreamOver s = Over(Input::kMemory, "0123456789");
   char buffer[10];
   EXPECT_EQ(s->Read(buffer, 0x10000, 0x10000), 0u);
   EXPECT_TRUE(s->IsEof());

@@ -192,6 +192,14 @@ TEST(Saving, MemoryOutputIsHandedBackEvenOnBada) {
   }
 }
 
+TEST(Saving, NullOptionsAreBada) {
+  host::HostContext host;
+  host.UseMemoryOutput(false);
+  EXPECT_EQ(host.Save(TheModule(), "ignored", nullptr), ResultCode::BADA);
+  EXPECT_NE(host.output(), nullptr);
+  EXPECT_EQ(host.outputSize(), 0u);
+}
+
 TEST(Saving, FailedFirstOutputBlockHandsBackNull) {
   host::HostContext host;
   host.UseMemoryOutput(true);

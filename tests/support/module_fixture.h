@@ -2,6 +2,8 @@
 #ifndef VORM_TESTS_SUPPORT_MODULE_FIXTURE_H
 #define VORM_TESTS_SUPPORT_MODULE_FIXTURE_H
 
+#include <ostream>
+
 #include "host/host_context.h"
 #include "host/module.h"
 
@@ -13,6 +15,9 @@ const host::Module& TheModule();
 enum class Input { kFile, kMemory };
 
 const char* InputName(Input input);
+inline void PrintTo(Input input, std::ostream* os) {
+  *os << InputName(input);
+}
 
 }  // namespace test
 

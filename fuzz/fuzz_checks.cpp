@@ -1,0 +1,40 @@
+#include "fuzz/fuzz_checks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+void PrepareHost(host::HostContext& host) {
+  host.LimitPixelBytes(kPixelLimit);
+}
+
+void CheckResult(ResultCode result, std::initializer_list<ResultCode> allowed) {
+  for (ResultCode code : allowed) {
+    if (code == result) return;
+  }
+  Fail("a result code the call may not give");
+}
+
+void CheckHandover(const host::HostContext& host, ResultCode result) {
+  Check(host.counters().unknownFrees == 0, "a block freed that the host never gave out");
+  uint32_t expected = result == ResultCode::RCOK ? 1 : 0;
+  Check(host.imageCount() == expected, "an image appended on failure, or none on success");
+  Check(host.livePixelBuffers() == host.imageCount(), "a pixel buffer not given back");
+  for (uint32_t i = 0; i < host.imageCount(); ++i) {
+    const Image& image = *host.image(i);
+    Check(image.width >= 0 && image.height >= 0, "an image of negative size");
+    auto held = host.pixelBuffers().find(image.pixels);
+    Check(held != host.pixelBuffers().end(), "an image over pixels the host did not give");
+    std::optional<uint32_t> stride = image.Stride();
+    Check(stride && uint64_t{*stride} * uint32_t(image.height) <= held->second,
+          "an image larger than its pixel buffer");
+  }
+}
+
+}  // namespace fuzz

@@ -1,0 +1,35 @@
+// The checks every fuzz target makes after a call, with a host that refuses large pixel
+// requests as a host on a small machine would.
+#ifndef VORM_FUZZ_FUZZ_CHECKS_H
+#define VORM_FUZZ_FUZZ_CHECKS_H
+
+#include <initializer_list>
+
+#include "host/host_context.h"
+
+namespace fuzz {
+
+// Ends the process with a message: a check of a fuzz target failed.
+[[noreturn]] void Fail(const char* what);
+
+inline void Check(bool condition, const char* what) {
+  if (!condition) Fail(what);
+}
+
+// Pixel requests above this are refused: the fuzzer explores sizes, not memory.
+inline constexpr uint64_t kPixelLimit = 64 << 20;
+
+// The context a target starts from: callbacks counting, large requests refused.
+void PrepareHost(host::HostContext& host);
+
+// The result is one of the allowed codes.
+void CheckResult(ResultCode result, std::initializer_list<ResultCode> allowed);
+
+// Nothing leaked and nothing half-done: every pixel buffer not held by an appended image went
+// back to the host, no block was freed that the host never gave out, an image was appended
+// exactly on success, and its size and pixels are what the host gave.
+void CheckHandover(const host::HostContext& host, ResultCode result);
+
+}  // namespace fuzz
+
+#endif

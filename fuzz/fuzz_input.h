@@ -1,0 +1,42 @@
+// Choices a fuzz target takes from the front of its input, the rest being the file's bytes.
+#ifndef VORM_FUZZ_FUZZ_INPUT_H
+#define VORM_FUZZ_FUZZ_INPUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "plugin/codes.h"
+
+namespace fuzz {
+
+class FuzzInput {
+ public:
+  FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  // The next byte (0 when none is left).
+  uint8_t Byte() { return size_ == 0 ? 0 : (--size_, *data_++); }
+  // The next 32-bit value, little-endian, missing bytes 0.
+  uint32_t Word() {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+      value |= uint32_t{Byte()} << (8 * i);
+    return value;
+  }
+  // One of PBM, PGM, PPM, RAW.
+  FormatCode Format() {
+    static constexpr FormatCode kFormats[] = {FormatCode::PBM, FormatCode::PGM, FormatCode::PPM,
+                                              FormatCode::RAW};
+    return kFormats[Byte() % 4];
+  }
+
+  const uint8_t* rest() const { return data_; }
+  size_t restSize() const { return size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+}  // namespace fuzz
+
+#endif

@@ -1,0 +1,24 @@
+// Images built by the loaders and handed to the host's list.
+#ifndef VORM_PLUGIN_IMAGE_HANDOVER_H
+#define VORM_PLUGIN_IMAGE_HANDOVER_H
+
+#include <memory>
+#include <new>
+
+#include "image/image.h"
+#include "plugin/load_context.h"
+
+// A 32-bit image of 72 pixels per inch over the host's buffer (which stays the host's); null
+// when the record cannot be allocated.
+inline std::unique_ptr<Image> NewHostImage(int32_t width, int32_t height, void* pixels) {
+  return std::unique_ptr<Image>(new (std::nothrow) Image(width, height, pixels, 72.0, 72.0));
+}
+
+// Appends the image to the host's list, which owns it from then on. When the list cannot grow
+// (corelib_out_of_memory) the image is deleted on the way out.
+inline void AppendImage(LoadContext& context, std::unique_ptr<Image> image) {
+  context.images.append(image.get());
+  image.release();
+}
+
+#endif

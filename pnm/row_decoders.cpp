@@ -1,0 +1,161 @@
+#include "pnm/row_decoders.h"
+
+#include "pnm/sample_reader.h"
+
+namespace {
+
+// Where the decoders put a pixel, given its 8-bit red, green and blue (equal for grey).
+struct FullPixel {
+  uint32_t* row;
+  void operator()(uint32_t x, uint32_t r, uint32_t g, uint32_t b) const {
+    row[x] = 0xFF000000u | r << 16 | g << 8 | b;
+  }
+};
+
+struct CompactGrey {
+  uint8_t* row;
+  void operator()(uint32_t x, uint32_t v, uint32_t, uint32_t) const {
+    row[x] = static_cast<uint8_t>(v);
+  }
+};
+
+struct CompactColour {
+  uint8_t* row;
+  void operator()(uint32_t x, uint32_t r, uint32_t g, uint32_t b) const {
+    row[3 * x] = static_cast<uint8_t>(b);
+    row[3 * x + 1] = static_cast<uint8_t>(g);
+    row[3 * x + 2] = static_cast<uint8_t>(r);
+  }
+};
+
+// Reads bytes of a row in full; a row of no bytes is complete at once.
+bool ReadRow(VStream& stream, void* destination, uint32_t bytes) {
+  return bytes == 0 || stream.Read(destination, bytes, 1) == 1;
+}
+
+template <typename Store>
+bool ReadBitmapDigits(ByteSource& source, int32_t width, Store store) {
+  for (int32_t x = 0; x < width; ++x) {
+    uint8_t black;
+    if (!ReadBitmapDigit(source, &black)) return false;
+    store(static_cast<uint32_t>(x), black);
+  }
+  return true;
+}
+
+template <typename Store>
+bool ReadAsciiSamples(ByteSource& source, int32_t width, int channels, const SampleScale& scale,
+                      Store store) {
+  for (int32_t x = 0; x < width; ++x) {
+    uint32_t s[3];
+    for (int c = 0; c < channels; ++c) {
+      if (!ReadSample(source, &s[c])) return false;
+    }
+    if (channels == 1) {
+      uint32_t v = scale(s[0]);
+      store(static_cast<uint32_t>(x), v, v, v);
+    } else {
+      store(static_cast<uint32_t>(x), scale(s[0]), scale(s[1]), scale(s[2]));
+    }
+  }
+  return true;
+}
+
+// Hands every pixel of the samples to store, sample(i) giving the i-th 8-bit sample. Pixels go
+// in order from the front, each one's samples read before it is stored.
+template <int kChannels, typename Sample, typename Store>
+void StorePixels(uint32_t width, Sample sample, Store store) {
+  for (uint32_t x = 0; x < width; ++x) {
+    if (kChannels == 1) {
+      uint32_t v = sample(x);
+      store(x, v, v, v);
+    } else {
+      uint32_t r = sample(3 * x), g = sample(3 * x + 1), b = sample(3 * x + 2);
+      store(x, r, g, b);
+    }
+  }
+}
+
+template <int kChannels, typename Store>
+void StoreSamples(const uint8_t* in, bool wide, const SampleScale& scale, uint32_t width,
+                  Store store) {
+  if (wide) {
+    StorePixels<kChannels>(
+        width, [in, &scale](uint32_t i) { return scale(uint32_t{in[2 * i]} << 8 | in[2 * i + 1]); },
+        store);
+  } else if (scale.maximum() == 255) {
+    StorePixels<kChannels>(
+        width, [in](uint32_t i) { return uint32_t{in[i]}; }, store);
+  } else {
+    StorePixels<kChannels>(
+        width, [in, &scale](uint32_t i) { return scale(in[i]); }, store);
+  }
+}
+
+// Binary samples land at landing (one byte each) or, two bytes each, in scratch; then every
+// pixel goes to store.
+template <typename Store>
+bool ReadBinarySamples(VStream& stream, int32_t width, int channels, const SampleScale& scale,
+                       uint8_t* landing, uint8_t* scratch, Store store) {
+  uint32_t samples = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
+  const bool wide = scale.maximum() > 255;
+  uint8_t* in = wide ? scratch : landing;
+  if (!ReadRow(stream, in, wide ? 2 * samples : samples)) return false;
+  if (channels == 1) {
+    StoreSamples<1>(in, wide, scale, static_cast<uint32_t>(width), store);
+  } else {
+    StoreSamples<3>(in, wide, scale, static_cast<uint32_t>(width), store);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeBitmapDigitRow(ByteSource& source, uint32_t* row, int32_t width) {
+  return ReadBitmapDigits(source, width,
+                          [row](uint32_t x, uint8_t black) { row[x] = kBlackWhite[black]; });
+}
+
+bool DecodeCompactBitmapDigitRow(ByteSource& source, uint8_t* row, int32_t width) {
+  return ReadBitmapDigits(source, width, [row](uint32_t x, uint8_t black) { row[x] = black; });
+}
+
+bool DecodeAsciiRow(ByteSource& source, uint32_t* row, int32_t width, int channels,
+                    const SampleScale& scale) {
+  return ReadAsciiSamples(source, width, channels, scale, FullPixel{row});
+}
+
+bool DecodeCompactAsciiRow(ByteSource& source, uint8_t* row, int32_t width, int channels,
+                           const SampleScale& scale) {
+  if (channels == 1) return ReadAsciiSamples(source, width, 1, scale, CompactGrey{row});
+  return ReadAsciiSamples(source, width, 3, scale, CompactColour{row});
+}
+
+bool DecodePackedBitRow(VStream& stream, uint32_t* row, int32_t width, uint8_t* scratch) {
+  if (!ReadRow(stream, scratch, (static_cast<uint32_t>(width) + 7) / 8)) return false;
+  for (int32_t x = 0; x < width; ++x) {
+    row[x] = kBlackWhite[(scratch[x / 8] >> (7 - x % 8)) & 1];
+  }
+  return true;
+}
+
+bool DecodeCompactPackedBitRow(VStream& stream, uint8_t* row, int32_t width) {
+  return ReadRow(stream, row, (static_cast<uint32_t>(width) + 7) / 8);
+}
+
+bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels,
+                     const SampleScale& scale, uint8_t* scratch) {
+  // One-byte samples go to the end of the row itself: widening from the front never
+  // overwrites a sample before it is read.
+  uint32_t samples = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
+  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * static_cast<uint32_t>(width) - samples;
+  return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
+}
+
+bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,
+                            const SampleScale& scale, uint8_t* scratch) {
+  if (channels == 1) {
+    return ReadBinarySamples(stream, width, 1, scale, row, scratch, CompactGrey{row});
+  }
+  return ReadBinarySamples(stream, width, 3, scale, row, scratch, CompactColour{row});
+}

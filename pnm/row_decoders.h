@@ -1,0 +1,44 @@
+// Decoding of one Netpbm row, in two forms: full rows of 32-bit pixels 0xAARRGGBB for loading
+// (alpha 0xFF; bytes blue, green, red, alpha in memory), and compact rows for thumbnails (one
+// bit or one byte per pixel indexing a colour table, or three bytes blue, green, red). Every
+// sample is brought to 8 bits by the scale. Each decoder is given its input, the destination
+// row of width pixels and, where it needs one, a scratch row; it answers false on bad or
+// missing data.
+#ifndef VORM_PNM_ROW_DECODERS_H
+#define VORM_PNM_ROW_DECODERS_H
+
+#include <cstdint>
+
+#include "core/vstream.h"
+#include "pnm/byte_source.h"
+#include "pnm/sample_scale.h"
+
+// The bitmap pair: 0 white, 1 black.
+inline constexpr uint32_t kBlackWhite[2] = {0xFFFFFFFF, 0xFF000000};
+
+// P1: one digit per pixel.
+bool DecodeBitmapDigitRow(ByteSource& source, uint32_t* row, int32_t width);
+// Compact: one byte per pixel, 1 black and 0 white.
+bool DecodeCompactBitmapDigitRow(ByteSource& source, uint8_t* row, int32_t width);
+
+// P2 (channels 1) and P3 (channels 3): decimal samples.
+bool DecodeAsciiRow(ByteSource& source, uint32_t* row, int32_t width, int channels,
+                    const SampleScale& scale);
+// Compact: one grey byte, or bytes blue, green, red, per pixel.
+bool DecodeCompactAsciiRow(ByteSource& source, uint8_t* row, int32_t width, int channels,
+                           const SampleScale& scale);
+
+// P4: (width + 7) div 8 bytes, the most significant bit first, 1 black. The full form reads
+// them into scratch, the compact form keeps them as they are.
+bool DecodePackedBitRow(VStream& stream, uint32_t* row, int32_t width, uint8_t* scratch);
+bool DecodeCompactPackedBitRow(VStream& stream, uint8_t* row, int32_t width);
+
+// P5 (channels 1) and P6 (channels 3): one byte per sample up to a maximum of 255, read straight
+// into the row and rearranged in place; two bytes per sample, most significant first, above it,
+// read into scratch (2 * channels * width bytes).
+bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels,
+                     const SampleScale& scale, uint8_t* scratch);
+bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,
+                            const SampleScale& scale, uint8_t* scratch);
+
+#endif

@@ -1,0 +1,17 @@
+#include "core/basic_string.h"
+#include "raw/layout_guess.h"
+#include "raw/raw_flows.h"
+
+ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info) {
+  // The RAW codec's records are always RAWInfo (its NewInfo).
+  auto& raw = static_cast<pix::RAWInfo&>(info);
+  uint32_t length = stream.Size();
+  GuessRawLayout(length, &raw.width, &raw.height, &raw);
+  raw.format = FormatCode::RAW;
+  raw.fileSize = length;
+  raw.modTime = stream.ModTime();
+  // The depth stays 0: the layout tells the depth of a RAW file.
+  core::basic_string description("RAW pixel format");
+  raw.description = description.detach();
+  return ResultCode::RCOK;
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pnm/raster_decoder.h"
+#include "pnm/row_decoders.h"
+#include "support/stream_fixture.h"
+
+namespace {
+
+using test::Input;
+
+class Decoders : public testing::TestWithParam<Input> {};
+
+INSTANTIATE_TEST_SUITE_P(Streams, Decoders, testing::Values(Input::kFile, Input::kMemory),
+                         [](const testing::TestParamInfo<Input>& info) {
+                           return test::InputName(info.param);
+                         });
+
+// Decodes every row of a whole file (header included) with the raster decoder.
+struct Decoded {
+  bool ok;
+  std::vector<uint32_t> pixels;
+};
+
+Decoded DecodeAll(Input input, const std::string& file) {
+  test::StreamOver stream(input, test::ToBytes(file));
+  PnmHeader header;
+  if (!ReadPnmHeader(*stream, &header)) return {false, {}};
+  RasterDecoder decoder(*stream, header);
+  EXPECT_TRUE(decoder.Prepare());
+  std::vector<uint32_t> pixels(size_t(header.width) * header.height, 0x12345678);
+  for (int32_t y = 0; y < header.height; ++y) {
+    if (!decoder.DecodeRow(pixels.data() + size_t(header.width) * y)) return {false, pixels};
+  }
+  return {true, pixels};
+}
+
+constexpr uint32_t W = 0xFFFFFFFF, K = 0xFF000000;
+
+TEST_P(Decoders, EveryVariant) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<uint32_t> pixels;
+  };
+  const Case cases[] = {
+      {"P1 with blanks", "P1 3 1\n0 1 0\n", {W, K, W}},
+      {"P1 digits run together", "P1 5 2\n01101\n10000", {W, K, K, W, K, K, W, W, W, W}},
+      {"P1 other digits are black", "P1 3 1\n290", {K, K, W}},
+      {"P2", "P2 3 1 255\n0 128 255\n", {K, 0xFF808080, W}},
+      {"P2 maximum 15 scales", "P2 3 1 15\n0 15 7\n", {K, W, 0xFF777777}},
+      {"P2 above the maximum counts as it", "P2 2 1 255\n300 256\n", {W, W}},
+      {"P2 above a small maximum", "P2 1 1 3\n9\n", {W}},
+      {"P3", "P3 2 1 255\n255 0 0 1 2 3\n", {0xFFFF0000, 0xFF010203}},
+      {"P3 16-bit", "P3 1 1 65535\n65535 32768 0", {0xFFFF8000}},
+      {"P4 width 10", std::string("P4 10 1\n\xA5\xC0", 10), {K, W, K, W, W, K, W, K, K, K}},
+      {"P4 unused low bits ignored", std::string("P4 3 2\n\x5F\xBF", 9), {W, K, W, K, W, K}},
+      {"P5", std::string("P5 3 1 255\n\x00\x80\xFF", 14), {K, 0xFF808080, W}},
+      {"P5 maximum 100", std::string("P5 2 1 100\n\x64\x32", 13), {W, 0xFF808080}},
+      {"P5 16-bit most significant first",
+       std::string("P5 2 1 65535\n\xFF\xFF\x80\x00", 17),
+       {W, 0xFF808080}},
+      {"P5 16-bit maximum 1000", std::string("P5 1 1 1000\n\x01\xF4", 14), {0xFF808080}},
+      {"P6", std::string("P6 2 1 255\n\x01\x02\x03\xFA\xFB\xFC", 17), {0xFF010203, 0xFFFAFBFC}},
+      {"P6 16-bit", std::string("P6 1 1 65535\n\xFF\xFF\x00\x00\x80\x80", 19), {0xFFFF0080}},
+  };
+  for (const Case& c : cases) {
+    Decoded decoded = DecodeAll(GetParam(), c.file);
+    EXPECT_TRUE(decoded.ok) << c.name;
+    EXPECT_EQ(decoded.pixels, c.pixels) << c.name;
+  }
+}
+
+TEST_P(Decoders, ShortOrBadDataFails) {
+  const char* cases[] = {
+      "P1 3 1\n0 1",       "P1 2 1\n0 x",       "P2 2 1 255\n7",       "P2 1 1 255\n#7",
+      "P3 1 1 255\n1 2",   "P3 1 1 255\n1 2 -", "P4 9 1\n\xFF",        "P5 3 1 255\nab",
+      "P6 2 1 255\nabcde", "P5 2 1 65535\nabc", "P6 1 1 65535\nabcde",
+  };
+  for (const char* file : cases)
+    EXPECT_FALSE(DecodeAll(GetParam(), file).ok) << file;
+}
+
+TEST_P(Decoders, EmptyRowsAreComplete) {
+  for (const char* file : {"P4 0 3\n", "P5 0 3 255\n", "P6 0 2 65535\n", "P1 0 4\n"}) {
+    EXPECT_TRUE(DecodeAll(GetParam(), file).ok) << file;
+  }
+}
+
+TEST_P(Decoders, AsciiRasterLeavesTheStreamAfterItsLastSample) {
+  test::StreamOver stream(GetParam(), test::ToBytes("P2 2 1 255\n1 2 \nrest"));
+  PnmHeader header;
+  ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+  {
+    RasterDecoder decoder(*stream, header);
+    ASSERT_TRUE(decoder.Prepare());
+    uint32_t row[2];
+    ASSERT_TRUE(decoder.DecodeRow(row));
+  }
+  // The byte after "2" ended the sample and was consumed; the rest is untouched.
+  EXPECT_EQ(stream->GetByte(), '\n');
+}
+
+// Decodes every row of a whole file in compact form, rows one after another.
+Decoded DecodeAllCompact(Input input, const std::string& file, int32_t* depth) {
+  test::StreamOver stream(input, test::ToBytes(file));
+  PnmHeader header;
+  if (!ReadPnmHeader(*stream, &header)) return {false, {}};
+  RasterDecoder decoder(*stream, header);
+  EXPECT_TRUE(decoder.Prepare());
+  *depth = decoder.compactDepth();
+  size_t rowBytes = (size_t(header.width) * *depth + 31) / 32 * 4;
+  std::vector<uint8_t> rows(rowBytes * header.height, 0xEE);
+  for (int32_t y = 0; y < header.height; ++y) {
+    if (!decoder.DecodeCompactRow(rows.data() + rowBytes * y)) return {false, {}};
+  }
+  return {true, std::vector<uint32_t>(rows.begin(), rows.end())};
+}
+
+TEST_P(Decoders, CompactRowsOfEveryVariant) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int32_t depth;
+    std::vector<uint32_t> bytes;  // 0xEE: padding the decoder leaves alone
+  };
+  const Case cases[] = {
+      {"P1 any digit but 0 is 1", "P1 5 1\n0 1 7 0 9", 8, {0, 1, 1, 0, 1, 0xEE, 0xEE, 0xEE}},
+      {"P2 scaled", "P2 2 1 15\n15 7\n", 8, {255, 119, 0xEE, 0xEE}},
+      {"P3 blue green red", "P3 1 1 255\n255 0 1\n", 24, {1, 0, 255, 0xEE}},
+      {"P4 bits as they are", std::string("P4 10 1\n\xA5\xC0", 10), 1, {0xA5, 0xC0, 0xEE, 0xEE}},
+      {"P5", std::string("P5 3 1 255\n\x00\x80\xFF", 14), 8, {0, 128, 255, 0xEE}},
+      {"P5 16-bit", std::string("P5 2 1 65535\n\xFF\xFF\x80\x80", 17), 8, {255, 128, 0xEE, 0xEE}},
+      {"P6 in place",
+       std::string("P6 2 1 255\n\x01\x02\x03\x04\x05\x06", 17),
+       24,
+       {3, 2, 1, 6, 5, 4, 0xEE, 0xEE}},
+      {"P6 maximum 3", std::string("P6 1 1 3\n\x03\x01\x00", 12), 24, {0, 85, 255, 0xEE}},
+  };
+  for (const Case& c : cases) {
+    int32_t depth = 0;
+    Decoded decoded = DecodeAllCompact(GetParam(), c.file, &depth);
+    EXPECT_TRUE(decoded.ok) << c.name;
+    EXPECT_EQ(depth, c.depth) << c.name;
+    EXPECT_EQ(decoded.pixels, c.bytes) << c.name;
+  }
+}
+
+TEST(CompactColours, TablesForTheScaler) {
+  struct Case {
+    std::string header;
+    uint32_t entry0, entry1, entry200;
+  };
+  const Case cases[] = {
+      {"P1 1 1\n", 0xFFFFFFFF, 0xFF000000, 0},
+      {"P4 1 1\n", 0xFFFFFFFF, 0xFF000000, 0},
+      {"P5 1 1 255\n", 0xFF000000, 0xFF010101, 0xFFC8C8C8},
+      {"P2 1 1 7\n", 0xFF000000, 0xFF010101, 0xFFC8C8C8},
+  };
+  for (const Case& c : cases) {
+    test::StreamOver stream(Input::kMemory, test::ToBytes(c.header));
+    PnmHeader header;
+    ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+    RasterDecoder decoder(*stream, header);
+    const ColourTable& colours = decoder.compactColours();
+    EXPECT_EQ(colours[0], c.entry0) << c.header;
+    EXPECT_EQ(colours[1], c.entry1) << c.header;
+    EXPECT_EQ(colours[200], c.entry200) << c.header;
+  }
+}
+
+TEST(BinaryRow, WideningInPlaceKeepsEverySample) {
+  // Every width from 1 to 64: the samples land at the end of the row and are widened from
+  // the front.
+  for (int32_t width = 1; width <= 64; ++width) {
+    for (int channels : {1, 3}) {
+      test::Bytes samples(size_t(width) * channels);
+      for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint8_t(i * 37 + width);
+      test::StreamOver stream(Input::kMemory, samples);
+      SampleScale scale;
+      ASSERT_TRUE(scale.Prepare(255));
+      std::vector<uint32_t> row(width, 0xDEADBEEF);
+      ASSERT_TRUE(DecodeBinaryRow(*stream, row.data(), width, channels, scale, nullptr));
+      for (int32_t x = 0; x < width; ++x) {
+        const uint8_t* s = &samples[size_t(x) * channels];
+        uint32_t expected = channels == 1 ? 0xFF000000u | s[0] * 0x010101u
+                                          : 0xFF000000u | s[0] << 16 | s[1] << 8 | s[2];
+        ASSERT_EQ(row[x], expected) << width << " " << channels << " " << x;
+      }
+    }
+  }
+}
+
+TEST(SampleScale, RoundsToNearest) {
+  struct Case {
+    uint32_t maximum, sample;
+    uint8_t value;
+  };
+  for (Case c : {Case{1, 1, 255}, Case{1, 0, 0}, Case{2, 1, 128}, Case{15, 7, 119},
+                 Case{65535, 32767, 127}, Case{65535, 32768, 128}, Case{65535, 65535, 255},
+                 Case{255, 254, 254}, Case{100, 200, 255}}) {
+    SampleScale scale;
+    ASSERT_TRUE(scale.Prepare(c.maximum));
+    EXPECT_EQ(scale(c.sample), c.value) << c.maximum << " " << c.sample;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pnm/sample_reader.h"
+#include "support/stream_fixture.h"
+
+namespace {
+
+using test::Input;
+
+// Every sample the text yields until the first failure, over both stream kinds.
+std::vector<uint32_t> Samples(Input input, const std::string& text, int* consumed) {
+  test::StreamOver stream(input, test::ToBytes(text));
+  std::vector<uint32_t> values;
+  {
+    ByteSource source(*stream);
+    uint32_t value;
+    while (ReadSample(source, &value))
+      values.push_back(value);
+  }
+  *consumed = stream->Tell();
+  return values;
+}
+
+TEST(ReadSample, NumbersSeparatedByAnyBlank) {
+  struct Case {
+    const char* text;
+    std::vector<uint32_t> values;
+    int consumed;
+  };
+  const Case cases[] = {
+      {"  12 7", {12, 7}, 6},
+      {"12", {12}, 2},
+      {"1\n2\t3\r4\v5\f6\x01"
+       "7",
+       {1, 2, 3, 4, 5, 6, 7},
+       13},
+      {"x1", {}, 1},  // the x is consumed and the reading fails
+      {"", {}, 0},
+      {"   ", {}, 3},
+      {"4294967297", {1}, 10},    // unsigned arithmetic wraps at 32 bits
+      {"12x7 8", {12, 7, 8}, 6},  // the byte after a number is consumed and lost
+      {"5 -3", {5}, 3},
+      {"9 \xB9", {9}, 3},  // a high byte is no digit
+  };
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    for (const Case& c : cases) {
+      int consumed;
+      EXPECT_EQ(Samples(input, c.text, &consumed), c.values) << c.text;
+      EXPECT_EQ(consumed, c.consumed) << c.text;
+    }
+  }
+}
+
+TEST(ReadBitmapDigit, OneDigitPerPixelWithOrWithoutBlanks) {
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    test::StreamOver stream(input, test::ToBytes("0101 1\n0 29x"));
+    ByteSource source(*stream);
+    std::vector<int> pixels;
+    uint8_t black;
+    while (ReadBitmapDigit(source, &black))
+      pixels.push_back(black);
+    EXPECT_EQ(pixels, (std::vector<int>{0, 1, 0, 1, 1, 0, 1, 1})) << "any digit but 0 is black";
+  }
+}
+
+}  // namespace
