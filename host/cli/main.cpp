@@ -22,7 +22,7 @@ int FailureStatus(ResultCode result) {
 
 namespace {
 
-const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad};
+const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad, &cli::kConvert};
 
 int Usage(std::FILE* stream) {
   std::fprintf(stream,

@@ -14,6 +14,7 @@ struct Verb {
   int (*run)(const host::Module& module, const ParsedOptions& options);
 };
 
+extern const Verb kConvert;
 extern const Verb kFormats;
 extern const Verb kInfo;
 extern const Verb kLoad;

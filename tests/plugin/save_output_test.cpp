@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "host/format_choice.h"
 #include "support/module_fixture.h"
+#include "support/peer_fixtures.h"
 #include "support/save_helpers.h"
 #include "support/test_images.h"
 
@@ -331,6 +334,28 @@ TEST_P(SaveOutput, SolidImagesSaveAsSolidPbms) {
     test::Saved saved = test::Save(host, SaveOptions(FormatCode::PBM, false), GetParam());
     const char* row = level < 128 ? "1 1 1 \n" : "0 0 0 \n";
     EXPECT_EQ(Text(saved.bytes), Header('1', 3, 1) + row) << int{level};
+  }
+}
+
+// Files the peers wrote, loaded, saved in their own format and loaded again, give the same
+// pixels.
+TEST(SaveRoundTrip, PeerFilesComeBackAsTheyWere) {
+  for (const test::PeerFixture& f : test::PeerFixtures()) {
+    std::optional<FormatCode> format = host::FormatForExtension(f.name);
+    ASSERT_TRUE(format) << f.name;
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(f.name + (binary ? " binary" : " ASCII"));
+      host::HostContext host;
+      ASSERT_EQ(host.Load(test::TheModule(), f.path(), *format), ResultCode::RCOK);
+      const Bytes loaded = test::PackedPixels(*host.image(0));
+      test::Saved saved = test::Save(host, SaveOptions(*format, binary), Output::kFile);
+      ASSERT_EQ(saved.result, ResultCode::RCOK);
+      std::string path = test::ScratchPath("round-trip.pnm");
+      test::WriteFile(path, saved.bytes);
+      host::HostContext again;
+      ASSERT_EQ(again.Load(test::TheModule(), path, *format), ResultCode::RCOK);
+      EXPECT_EQ(test::PackedPixels(*again.image(0)), loaded);
+    }
   }
 }
 
