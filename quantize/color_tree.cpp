@@ -13,6 +13,18 @@ struct ColorTree::NodeBlock {
   ColorNode nodes[kBlockNodes];
 };
 
+// A live node in the order in which Shrink folds: by weight, the deeper first among equals, so
+// that a node folds after everything below it.
+struct ColorTree::FoldOrder {
+  uint32_t weight;
+  uint32_t level;
+  ColorNode* node;
+
+  bool operator<(const FoldOrder& other) const {
+    return weight != other.weight ? weight < other.weight : level > other.level;
+  }
+};
+
 struct ColorTree::ClosestSearch {
   const uint8_t* colour;
   uint32_t bestDistance;
@@ -174,18 +186,28 @@ bool ColorTree::File(const uint8_t* pixel) {
   return true;
 }
 
-void ColorTree::CutLevel() {
-  CutBelow(*root_);
-  --depth_;
+// The live nodes but the root, in the order of the node blocks: a sequential walk, where the
+// tree's own order would jump through memory. A folded node's census is empty, so a node lives
+// exactly when its parent's census has its bit.
+template <typename Visit>
+void ColorTree::ForEachLiveNode(Visit&& visit) {
+  uint32_t taken = kBlockNodes - freeInBlock_;  // the newest block is filled this far
+  for (NodeBlock* block = blocks_; block != nullptr; block = block->previous) {
+    for (uint32_t i = 0; i < taken; ++i) {
+      ColorNode& node = block->nodes[i];
+      if (&node != root_ && IsLive(*node.parent, node.id)) visit(node);
+    }
+    taken = kBlockNodes;
+  }
 }
 
-void ColorTree::CutBelow(ColorNode& node) {
-  for (uint32_t k = 0; k < 8; ++k) {
-    if (!IsLive(node, k)) continue;
-    ColorNode& child = *node.child[k];
-    CutBelow(child);
-    if (child.level == depth_) MergeIntoParent(child);
-  }
+// The deepest nodes have no live children and fold into parents that stay, so the order in
+// which they fold does not matter.
+void ColorTree::CutLevel() {
+  ForEachLiveNode([this](ColorNode& node) {
+    if (node.level == depth_) MergeIntoParent(node);
+  });
+  --depth_;
 }
 
 void ColorTree::MergeIntoParent(ColorNode& node) {
@@ -197,32 +219,50 @@ void ColorTree::MergeIntoParent(ColorNode& node) {
   --nodeCount_;
 }
 
-bool ColorTree::Shrink(uint32_t n) {
+// Each pass folds every live node whose weight is at most the threshold and counts the cells
+// with pixels it visits, folded ones included; the next threshold is the least weight it saw.
+// Weights never change while nodes fold, so rather than walking the whole tree for every pass,
+// the live nodes are taken once in order of weight and each pass folds the next ones of that
+// order: the same folds, counts and thresholds, pass for pass.
+ColorTree::Outcome ColorTree::Shrink(uint32_t n) {
   nextThreshold_ = 1;
   int64_t excess = int64_t{colours_} - n;
   if (excess <= 0 && progress_ != nullptr) progress_->Report(100);  // the answer is not used
-  uint64_t every = excess > 0 ? static_cast<uint64_t>(excess) / 100 : 0;
+  if (colours_ <= n) return Outcome::kDone;
+  const uint32_t live = nodeCount_ - 1;  // all but the root, which never folds
+  core::scoped_buffer<FoldOrder> order;
+  if (!order.TryReset(live)) return Outcome::kNoMemory;
+  FoldOrder* end = order.get();
+  withPixels_ = root_->count != 0 ? 1 : 0;
+  ForEachLiveNode([&end, this](ColorNode& node) {
+    *end++ = FoldOrder{node.weight, node.level, &node};
+    if (node.count != 0) ++withPixels_;
+  });
+  std::sort(order.get(), end);
+
+  uint64_t every = static_cast<uint64_t>(excess) / 100;
+  const FoldOrder* next = order.get();
   for (uint64_t pass = 0; colours_ > n; ++pass) {
     if (progress_ != nullptr && every != 0 && pass % every == 0 &&
         ReportStops(static_cast<uint32_t>(30 + 70 * pass / static_cast<uint64_t>(excess)))) {
-      return false;
+      return Outcome::kStopped;
     }
     threshold_ = nextThreshold_;
     nextThreshold_ = root_->weight - 1;
-    colours_ = 0;
-    ShrinkPass(*root_);
+    if (next != end && next->weight < nextThreshold_) nextThreshold_ = next->weight;
+    uint32_t folded = 0;
+    for (; next != end && next->weight <= threshold_; ++next) {
+      ColorNode& node = *next->node;
+      if (node.count != 0) {
+        ++folded;
+        --withPixels_;
+        if (node.parent->count == 0) ++withPixels_;
+      }
+      MergeIntoParent(node);
+    }
+    colours_ = folded + withPixels_;
   }
-  return true;
-}
-
-// Post-order, so that a node folds only after its subtree; the root's weight never qualifies.
-void ColorTree::ShrinkPass(ColorNode& node) {
-  for (uint32_t k = 0; k < 8; ++k) {
-    if (IsLive(node, k)) ShrinkPass(*node.child[k]);
-  }
-  if (node.count != 0) ++colours_;
-  if (node.weight < nextThreshold_) nextThreshold_ = node.weight;
-  if (node.weight <= threshold_) MergeIntoParent(node);
+  return Outcome::kDone;
 }
 
 void ColorTree::MapImage(uint32_t n, bool dither, bool grey) {

@@ -67,9 +67,8 @@ class ColorTree {
   // Folds every node of the deepest level into its parent.
   void CutLevel();
   void MergeIntoParent(ColorNode& node);
-  // Folds the lightest nodes until at most n carry pixels (progress 30 to 100). False when
-  // stopped.
-  bool Shrink(uint32_t n);
+  // Folds the lightest nodes until at most n carry pixels (progress 30 to 100).
+  Outcome Shrink(uint32_t n);
   // Builds the palette (after a Shrink to at most 256) and writes the indices. Two colours in
   // grey give entry 0 white and entry 1 black, every pixel classed by the brightness of its
   // cluster.
@@ -86,17 +85,19 @@ class ColorTree {
   const TreeImage& image() const { return image_; }
   const ColorNode& root() const { return *root_; }
   uint32_t colourCount() const { return colourCount_; }
+  uint32_t cellCount() const { return colours_; }
   uint32_t depth() const { return depth_; }
   uint32_t nodeCount() const { return nodeCount_; }
 
  private:
   struct NodeBlock;
   struct ClosestSearch;
+  struct FoldOrder;
 
   ColorNode* TakeNode();
   bool File(const uint8_t* pixel);
-  void CutBelow(ColorNode& node);
-  void ShrinkPass(ColorNode& node);
+  template <typename Visit>
+  void ForEachLiveNode(Visit&& visit);
   void NumberEntries(ColorNode& node);
   void Search(const ColorNode& node, ClosestSearch& search) const;
   void MapByDescent();
@@ -111,6 +112,7 @@ class ColorTree {
   uint32_t colours_ = 0;  // colour cells counted so far
   uint32_t threshold_ = 0;
   uint32_t nextThreshold_ = 0;
+  uint32_t withPixels_ = 0;   // live nodes whose count is not 0
   uint32_t colourCount_ = 0;  // palette entries built
   uint32_t nodeCount_ = 0;    // live nodes
   uint32_t freeInBlock_ = 0;

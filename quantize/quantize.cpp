@@ -87,7 +87,7 @@ int32_t ReduceTrueColour(Image& image, uint32_t n, uint32_t sourceStride, uint8_
   const uint32_t colours = std::min(n, 256u);
   int32_t result = -1;
   if (tree.Begin(colours, settings.treeDepth) && tree.AddPixels() == ColorTree::Outcome::kDone &&
-      tree.Shrink(colours) && !progress.cancelled()) {
+      tree.Shrink(colours) == ColorTree::Outcome::kDone && !progress.cancelled()) {
     tree.MapImage(colours, settings.dither != 0, settings.grey != 0);
     result = static_cast<int32_t>(tree.colourCount());
   }

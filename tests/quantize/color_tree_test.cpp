@@ -53,7 +53,7 @@ Bytes Repeat(const Bytes& pixel, size_t times) {
 void ReduceToTwo(ColorTree& tree, int32_t depthSetting = 0) {
   ASSERT_TRUE(tree.Begin(2, depthSetting));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_TRUE(tree.Shrink(2));
+  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
   tree.MapImage(2, false, true);
 }
 
@@ -112,7 +112,7 @@ TEST(ColorTree, OneColourGivesOneEntry) {
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_TRUE(tree.Shrink(2));
+  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
   tree.MapImage(2, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(picture.Indices(), Bytes(6, 0));
@@ -125,7 +125,7 @@ TEST(ColorTree, EntriesAreRoundedMeans) {
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(4, 2));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_TRUE(tree.Shrink(4));
+  ASSERT_EQ(tree.Shrink(4), ColorTree::Outcome::kDone);
   tree.MapImage(4, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(Bytes(picture.palette[0], picture.palette[0] + 4), (Bytes{1, 0, 1, 255}));
@@ -176,7 +176,7 @@ TEST(ColorTree, EqualWeightsFoldInOnePass) {
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_TRUE(tree.Shrink(2));
+  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
   EXPECT_EQ(tree.root().census, 0u);
   EXPECT_EQ(tree.root().count, 4u);
   tree.MapImage(2, false, true);
@@ -201,7 +201,7 @@ TEST(ColorTree, ManyColoursCutLevelsWhileFiling) {
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
   EXPECT_LT(tree.depth(), 8u);
   EXPECT_LE(tree.nodeCount(), ColorTree::kMaxLiveNodes + 8);
-  ASSERT_TRUE(tree.Shrink(2));
+  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
   tree.MapImage(2, false, true);
   EXPECT_LE(tree.colourCount(), 2u);
   for (uint8_t index : picture.Indices())
@@ -234,7 +234,7 @@ TEST(ColorTree, FindClosestKeepsTheFirstOfEqualCandidates) {
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_TRUE(tree.Shrink(2));
+  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
   tree.MapImage(2, false, false);
   ASSERT_EQ(tree.colourCount(), 2u);
   const uint8_t halfway[3] = {0, 0, 100}, nearer[3] = {0, 0, 101};
@@ -310,6 +310,169 @@ TEST(ColorTree, StopsAtAZeroAnswer) {
   ASSERT_TRUE(tree.Begin(2, 0));
   EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kStopped);
   EXPECT_EQ(tree.root().child[0]->child[0]->count, 80000u) << "the pixels before the stop";
+}
+
+// Shrink as a plain walk: pass after pass over the live tree in post-order, counting the cells
+// with pixels and the least weight, folding every node at or below the threshold.
+class ReferenceShrink {
+ public:
+  ReferenceShrink(ColorTree& tree, uint32_t pacing) : tree_(tree), pacing_(pacing) {}
+
+  void Run(uint32_t n) {
+    uint32_t colours = tree_.cellCount();
+    nextThreshold_ = 1;
+    int64_t excess = int64_t{colours} - n;
+    if (excess <= 0 && pacing_ != 0) reports.push_back(100);
+    uint64_t every = excess > 0 ? static_cast<uint64_t>(excess) / 100 : 0;
+    for (uint64_t pass = 0; colours > n; ++pass) {
+      if (pacing_ != 0 && every != 0 && pass % every == 0) {
+        reports.push_back(static_cast<uint32_t>(30 + 70 * pass / static_cast<uint64_t>(excess)));
+      }
+      threshold_ = nextThreshold_;
+      nextThreshold_ = 0xFFFFFFFE;
+      colours_ = 0;
+      Pass(const_cast<ColorNode&>(tree_.root()));
+      colours = colours_;
+    }
+    finalColours = colours;
+  }
+
+  std::vector<uint32_t> reports;
+  uint32_t finalColours = 0;
+
+ private:
+  void Pass(ColorNode& node) {
+    for (uint32_t k = 0; k < 8; ++k) {
+      if ((node.census >> k & 1) != 0) Pass(*node.child[k]);
+    }
+    if (node.count != 0) ++colours_;
+    if (node.weight < nextThreshold_) nextThreshold_ = node.weight;
+    if (node.weight <= threshold_) tree_.MergeIntoParent(node);
+  }
+
+  ColorTree& tree_;
+  uint32_t pacing_;
+  uint32_t colours_ = 0;
+  uint32_t threshold_ = 0;
+  uint32_t nextThreshold_ = 0;
+};
+
+// Every live node's place, count and sums, in post-order.
+std::vector<uint64_t> LiveNodes(const ColorNode& node) {
+  std::vector<uint64_t> nodes;
+  for (uint32_t k = 0; k < 8; ++k) {
+    if ((node.census >> k & 1) == 0) continue;
+    std::vector<uint64_t> below = LiveNodes(*node.child[k]);
+    nodes.insert(nodes.end(), below.begin(), below.end());
+  }
+  nodes.insert(nodes.end(), {node.level, node.id, node.weight, node.count, node.sum[0], node.sum[1],
+                             node.sum[2]});
+  return nodes;
+}
+
+// Runs Shrink on one picture's tree and the plain walk on the other's and compares the trees,
+// the reports and, when mapped, the palettes and indices.
+void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSetting, uint32_t n,
+                                bool map) {
+  Recorder recorder;
+  ColorTree fastTree(fast.image, &recorder, 3), plainTree(plain.image, nullptr, 0);
+  for (ColorTree* tree : {&fastTree, &plainTree}) {
+    ASSERT_TRUE(tree->Begin(n, depthSetting));
+    ASSERT_EQ(tree->AddPixels(), ColorTree::Outcome::kDone);
+  }
+  recorder.values.clear();
+  ASSERT_EQ(fastTree.Shrink(n), ColorTree::Outcome::kDone);
+  ReferenceShrink reference(plainTree, 3);
+  reference.Run(n);
+  EXPECT_EQ(fastTree.cellCount(), reference.finalColours);
+  EXPECT_EQ(recorder.values, reference.reports);
+  EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount());
+  EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root()));
+  if (!map) return;
+  fastTree.MapImage(n, false, true);
+  plainTree.MapImage(n, false, true);
+  EXPECT_EQ(fast.target, plain.target);
+  EXPECT_EQ(Bytes(&fast.palette[0][0], &fast.palette[0][0] + 1024),
+            Bytes(&plain.palette[0][0], &plain.palette[0][0] + 1024));
+}
+
+TEST(ColorTree, ShrinkFoldsAsThePlainWalkDoes) {
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    int32_t depthSetting;
+    uint32_t n;
+    uint32_t seedMask;
+  };
+  for (Case c : {Case{"noisy photo at depth 8", 320, 240, 8, 2, 0x0F},
+                 Case{"smooth at depth 6", 300, 200, 6, 2, 0x00},
+                 Case{"noisy at depth 4, 16 colours", 256, 256, 4, 16, 0x3F},
+                 Case{"many colours at depth 8, 256 colours", 512, 300, 8, 256, 0xFF},
+                 Case{"tiny", 5, 3, 3, 2, 0xFF}}) {
+    SCOPED_TRACE(c.name);
+    Bytes pixels;
+    uint32_t seed = 7;
+    for (uint32_t y = 0; y < c.height; ++y) {
+      for (uint32_t x = 0; x < c.width; ++x) {
+        seed = seed * 1103515245 + 12345;
+        uint32_t noise = (seed >> 16) & c.seedMask;
+        pixels.insert(pixels.end(), {static_cast<uint8_t>(x + noise), static_cast<uint8_t>(y * 3),
+                                     static_cast<uint8_t>((x * y) % 251 + noise)});
+      }
+    }
+    Picture fast(c.width, c.height, pixels), plain(c.width, c.height, pixels);
+    ExpectShrinkAsThePlainWalk(fast, plain, c.depthSetting, c.n, true);
+  }
+}
+
+// CutLevel as a plain walk: post-order from the root, folding the nodes of the deepest level.
+void ReferenceCut(ColorTree& tree, ColorNode& node, uint32_t depth) {
+  for (uint32_t k = 0; k < 8; ++k) {
+    if ((node.census >> k & 1) == 0) continue;
+    ColorNode& child = *node.child[k];
+    ReferenceCut(tree, child, depth);
+    if (child.level == depth) tree.MergeIntoParent(child);
+  }
+}
+
+TEST(ColorTree, CutLevelFoldsAsThePlainWalkDoes) {
+  Bytes pixels;
+  uint32_t seed = 3;
+  for (uint32_t i = 0; i < 200u * 100; ++i) {
+    seed = seed * 1103515245 + 12345;
+    pixels.insert(pixels.end(), {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
+                                 static_cast<uint8_t>(i)});
+  }
+  Picture fast(200, 100, pixels), plain(200, 100, pixels);
+  ColorTree fastTree(fast.image, nullptr, 0), plainTree(plain.image, nullptr, 0);
+  for (ColorTree* tree : {&fastTree, &plainTree}) {
+    ASSERT_TRUE(tree->Begin(2, 8));
+    ASSERT_EQ(tree->AddPixels(), ColorTree::Outcome::kDone);
+  }
+  for (uint32_t depth : {8u, 7u, 6u}) {
+    fastTree.CutLevel();
+    ReferenceCut(plainTree, const_cast<ColorNode&>(plainTree.root()), depth);
+    EXPECT_EQ(fastTree.depth(), depth - 1);
+    EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount()) << depth;
+    EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root())) << depth;
+  }
+}
+
+TEST(ColorTree, ShrinkFoldsDeeperNodesFirstAmongEqualWeights) {
+  // 2^24 pixels leave no weight shift for levels 7 and 8: a level-7 cube holding one level-8
+  // cell weighs as much as that cell, and the cell must fold first. One row of 4096 pixels
+  // read 4096 times; the target is never written, as the trees are not mapped.
+  Bytes row;
+  for (uint32_t x = 0; x < 4096; ++x) {
+    uint8_t v = static_cast<uint8_t>(x / 64 * 4);
+    row.insert(row.end(), {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v / 2)});
+  }
+  Picture fast(4096, 1, row), plain(4096, 1, row);
+  for (Picture* picture : {&fast, &plain}) {
+    picture->image.height = 4096;
+    picture->image.sourceStride = 0;
+  }
+  ExpectShrinkAsThePlainWalk(fast, plain, 8, 2, false);
 }
 
 }  // namespace

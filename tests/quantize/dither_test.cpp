@@ -97,7 +97,7 @@ Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
   ColorTree tree(image, nullptr, 0);
   EXPECT_TRUE(tree.Begin(2, 0));
   EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  EXPECT_TRUE(tree.Shrink(2));
+  EXPECT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
   tree.MapImage(2, true, true);
   return target;
 }
