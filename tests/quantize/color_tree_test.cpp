@@ -219,14 +219,19 @@ TEST(ColorTree, SkippedTransparentColoursTakeTheNearestEntry) {
 }
 
 TEST(ColorTree, NothingFiledMapsEveryPixelToWhite) {
-  Picture picture(2, 1, {0, 0, 0, 0, 9, 9, 9, 0}, 4);
-  picture.image.skipTransparent = true;
-  std::memset(picture.palette, 0, sizeof picture.palette);
-  picture.palette[1][0] = 255;  // a stale entry brighter than entry 0
-  ColorTree tree(picture.image, nullptr, 0);
-  ReduceToTwo(tree);
-  EXPECT_EQ(tree.colourCount(), 0u);
-  EXPECT_EQ(picture.Indices(), (Bytes{0, 0}));
+  for (bool dither : {false, true}) {
+    Picture picture(2, 1, {0, 0, 0, 0, 9, 9, 9, 0}, 4);
+    picture.image.skipTransparent = true;
+    std::memset(picture.palette, 0, sizeof picture.palette);
+    picture.palette[1][0] = 255;  // a stale entry brighter than entry 0
+    ColorTree tree(picture.image, nullptr, 0);
+    ASSERT_TRUE(tree.Begin(2, 0));
+    ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+    ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+    tree.MapImage(2, dither, true);
+    EXPECT_EQ(tree.colourCount(), 0u);
+    EXPECT_EQ(picture.Indices(), (Bytes{0, 0})) << dither;
+  }
 }
 
 TEST(ColorTree, FindClosestKeepsTheFirstOfEqualCandidates) {

@@ -131,6 +131,18 @@ TEST(DitherTrueColor, GreyRampKeepsItsBrightness) {
   EXPECT_NEAR(white / target.size(), 127.5 / 255, 0.03);
 }
 
+TEST(DitherTrueColor, ErrorsPastTheEdgesDoNotPileUp) {
+  // Pure red is nearest to black, so every pixel of a one-pixel column pushes the same red
+  // error past both ends of its row: 2000000 rows of it would pass 2^31 if kept.
+  const uint32_t height = 2000000;
+  Bytes pixels;
+  pixels.reserve(size_t{height} * 3);
+  for (uint32_t y = 0; y < height; ++y)
+    pixels.insert(pixels.end(), {0, 0, 255});
+  Bytes target = DitherTrueColorRows(pixels, 1);
+  EXPECT_EQ(target, Bytes(height, 1));
+}
+
 TEST(DitherTrueColor, NoWorkingStorageIsFalseAndWritesNothing) {
   Bytes pixels = {0, 0, 0, 255, 255, 255};
   Bytes target(2, 0xEE);

@@ -267,9 +267,15 @@ TEST(Quantize, OneRowImagesReportEveryRow) {
 }
 
 TEST(Quantize, TreeOutOfMemoryIsMinusOneAndQuiet) {
-  // The first node block (the root's), then the second: the picture has far more than 2048
-  // nodes. Node blocks are the only large blocks the tree asks for.
-  for (int granted : {0, 1}) {
+  // Node blocks are the tree's only blocks above 100000 bytes until Shrink lists its live nodes
+  // (more than 400000 bytes for this picture), and the dithering cache (1 MiB) comes after.
+  struct Failure {
+    const char* name;
+    size_t minBytes;
+    int granted;
+  };
+  for (Failure f : {Failure{"the root's block", 100000, 0}, Failure{"a later block", 100000, 1},
+                    Failure{"the list of Shrink", 400000, 0}}) {
     auto image = ColourfulImage();
     Snapshot before(*image);
     Bytes pixels = PackedPixels(*image);
@@ -277,17 +283,24 @@ TEST(Quantize, TreeOutOfMemoryIsMinusOneAndQuiet) {
     int32_t result;
     int failures;
     {
-      test::FailingAllocations blocks(100000, granted);
+      test::FailingAllocations blocks(f.minBytes, f.granted);
       result = ReduceToBlackAndWhite(*image, true);
       failures = blocks.failures();
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(result, -1) << granted;
-    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(result, -1) << f.name;
+    EXPECT_EQ(failures, 1) << f.name;
     EXPECT_TRUE(Snapshot(*image) == before);
     EXPECT_EQ(PackedPixels(*image), pixels);
     EXPECT_EQ(reports.current.back(), -2);
   }
+}
+
+TEST(Quantize, NoColoursAskedIsMinusOne) {
+  auto image = MakeImage(24, 2, 1, {1, 2, 3, 4, 5, 6});
+  Snapshot before(*image);
+  EXPECT_EQ(Quantize(*image, 0), -1);
+  EXPECT_TRUE(Snapshot(*image) == before);
 }
 
 TEST(Quantize, TrueColourDitheringWithoutStorageMapsDirectly) {
