@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_module.h"
 #include "core/vmem_stream.h"
 #include "host/host_context.h"
-#include "host/module.h"
 #include "pnm/raster_decoder.h"
 
 namespace {
@@ -76,15 +76,6 @@ BENCHMARK_CAPTURE(BM_DecodeRows, P3, '3');
 BENCHMARK_CAPTURE(BM_DecodeRows, P4, '4');
 BENCHMARK_CAPTURE(BM_DecodeRows, P5, '5');
 BENCHMARK_CAPTURE(BM_DecodeRows, P6, '6');
-
-const host::Module& TheModule() {
-  static host::Module* module = [] {
-    auto* loaded = new host::Module;
-    if (!loaded->Load()) std::abort();
-    return loaded;
-  }();
-  return *module;
-}
 
 // A whole 8000 x 6000 P6 loaded from memory through the module, as a host does.
 void BM_LoadP6(benchmark::State& state) {

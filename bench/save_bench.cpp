@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_module.h"
 #include "host/host_context.h"
-#include "host/module.h"
 #include "image/row_converter.h"
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
@@ -127,15 +127,6 @@ void BM_ConvertRowsForP6(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 4);
 }
 BENCHMARK(BM_ConvertRowsForP6)->Unit(benchmark::kMillisecond);
-
-const host::Module& TheModule() {
-  static host::Module* module = [] {
-    auto* loaded = new host::Module;
-    if (!loaded->Load()) std::abort();
-    return loaded;
-  }();
-  return *module;
-}
 
 // A whole save through the module to memory: a 32-bit image of 8000 x 6000 as a binary P6
 // (format PPM), or one of 1024 x 768 reduced to a dithered P4 (format PBM).

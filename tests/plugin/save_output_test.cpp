@@ -19,13 +19,12 @@ using test::Header;
 using test::MakeImage;
 using test::Output;
 using test::SaveOptions;
+using test::Text;
 
 class SaveOutput : public testing::TestWithParam<Output> {};
 
 INSTANTIATE_TEST_SUITE_P(Saving, SaveOutput, testing::Values(Output::kFile, Output::kMemory),
-                         [](const testing::TestParamInfo<Output>& info) {
-                           return test::OutputName(info.param);
-                         });
+                         test::OutputName);
 
 // A palette whose first entries are the given colours, blue first; the rest stay zero.
 test::Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
@@ -34,10 +33,6 @@ test::Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
   for (const auto& entry : entries)
     palette[i++] = entry;
   return palette;
-}
-
-std::string Text(const Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
 }
 
 struct GoldenCase {

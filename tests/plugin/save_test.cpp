@@ -17,10 +17,7 @@ using test::Header;
 using test::MakeImage;
 using test::Output;
 using test::SaveOptions;
-
-std::string Text(const Bytes& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
+using test::Text;
 
 std::vector<int32_t> Currents(const host::HostContext& host) {
   std::vector<int32_t> current;
@@ -52,9 +49,7 @@ uint64_t MappedBytes() {
 class SaveFailures : public testing::TestWithParam<Output> {};
 
 INSTANTIATE_TEST_SUITE_P(Saving, SaveFailures, testing::Values(Output::kFile, Output::kMemory),
-                         [](const testing::TestParamInfo<Output>& info) {
-                           return test::OutputName(info.param);
-                         });
+                         test::OutputName);
 
 TEST_P(SaveFailures, OptionsOfAnotherKindOrFormatAreBadaBeforeWriting) {
   pix::RAWLoadDesc otherClass;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/test_files.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -42,18 +42,16 @@ struct Picture {
   TreeImage image;
 };
 
-Bytes Repeat(const Bytes& pixel, size_t times) {
-  Bytes pixels;
-  for (size_t i = 0; i < times; ++i)
-    pixels.insert(pixels.end(), pixel.begin(), pixel.end());
-  return pixels;
+// Begin and AddPixels, then Shrink to n unless shrink is clear; false when a step did not end
+// as it should.
+bool Grow(ColorTree& tree, uint32_t n, int32_t depthSetting, bool shrink = true) {
+  return tree.Begin(n, depthSetting) && tree.AddPixels() == ColorTree::Outcome::kDone &&
+         (!shrink || tree.Shrink(n) == ColorTree::Outcome::kDone);
 }
 
 // The whole run for two colours in grey, without dithering.
 void ReduceToTwo(ColorTree& tree, int32_t depthSetting = 0) {
-  ASSERT_TRUE(tree.Begin(2, depthSetting));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, depthSetting));
   tree.MapImage(2, false, true);
 }
 
@@ -75,10 +73,9 @@ TEST(ColorTree, DepthFromTheSettingOrTheColourCount) {
 
 TEST(ColorTree, WeightsHalveFromLevelToLevel) {
   // 640 x 480 = 307200 pixels, 19 binary digits: a pixel adds 2^12 at level 1, 2^11 at level 2.
-  Picture picture(640, 480, Repeat({10, 20, 30}, 640 * 480));
+  Picture picture(640, 480, test::Repeat({10, 20, 30}, 640 * 480));
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(2, 3));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, 3, false));
   const ColorNode& root = tree.root();
   EXPECT_EQ(root.weight, 0xFFFFFFFFu);
   EXPECT_EQ(root.parent, &root);
@@ -100,19 +97,16 @@ TEST(ColorTree, WeightsHalveFromLevelToLevel) {
 TEST(ColorTree, ByteAtTheCentreGoesToTheLowerHalf) {
   Picture picture(2, 1, {128, 128, 128, 129, 128, 128});
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(2, 2));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, 2, false));
   EXPECT_EQ(tree.root().census, 0x03u) << "128 is child 0, 129 in byte 0 is child 1";
   EXPECT_EQ(tree.root().child[1]->centre[0], 192);
   EXPECT_EQ(tree.root().child[1]->id, 1u);
 }
 
 TEST(ColorTree, OneColourGivesOneEntry) {
-  Picture picture(3, 2, Repeat({40, 50, 60}, 6));
+  Picture picture(3, 2, test::Repeat({40, 50, 60}, 6));
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(2, 0));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, 0));
   tree.MapImage(2, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(picture.Indices(), Bytes(6, 0));
@@ -123,9 +117,7 @@ TEST(ColorTree, EntriesAreRoundedMeans) {
   // One cell at depth 2; the means of bytes 0, 1, 2 are 0.5, 0.25 and 0.75.
   Picture picture(4, 1, {1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 0, 0});
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(4, 2));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_EQ(tree.Shrink(4), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 4, 2));
   tree.MapImage(4, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(Bytes(picture.palette[0], picture.palette[0] + 4), (Bytes{1, 0, 1, 255}));
@@ -160,7 +152,7 @@ TEST(ColorTree, SingleClusterIsClassedByItsOwnBrightness) {
   };
   for (const Case& c : {Case{{0, 0, 0}, 1}, Case{{127, 127, 127}, 1}, Case{{128, 128, 128}, 0},
                         Case{{255, 255, 255}, 0}, Case{{0, 0, 255}, 1}}) {
-    Picture picture(5, 1, Repeat(c.colour, 5));
+    Picture picture(5, 1, test::Repeat(c.colour, 5));
     // A stale entry 1 of any brightness must not decide.
     std::memset(picture.palette[1], c.index == 1 ? 0 : 255, 4);
     ColorTree tree(picture.image, nullptr, 0);
@@ -174,9 +166,7 @@ TEST(ColorTree, EqualWeightsFoldInOnePass) {
   // each level, so each folding pass takes all of them, and the root ends as the only cell.
   Picture picture(4, 1, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(2, 0));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, 0));
   EXPECT_EQ(tree.root().census, 0u);
   EXPECT_EQ(tree.root().count, 4u);
   tree.MapImage(2, false, true);
@@ -197,8 +187,7 @@ TEST(ColorTree, ManyColoursCutLevelsWhileFiling) {
   }
   Picture picture(width, height, pixels);
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(2, 8));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, 8, false));
   EXPECT_LT(tree.depth(), 8u);
   EXPECT_LE(tree.nodeCount(), ColorTree::kMaxLiveNodes + 8);
   ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
@@ -225,9 +214,7 @@ TEST(ColorTree, NothingFiledMapsEveryPixelToWhite) {
     std::memset(picture.palette, 0, sizeof picture.palette);
     picture.palette[1][0] = 255;  // a stale entry brighter than entry 0
     ColorTree tree(picture.image, nullptr, 0);
-    ASSERT_TRUE(tree.Begin(2, 0));
-    ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-    ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+    ASSERT_TRUE(Grow(tree, 2, 0));
     tree.MapImage(2, dither, true);
     EXPECT_EQ(tree.colourCount(), 0u);
     EXPECT_EQ(picture.Indices(), (Bytes{0, 0})) << dither;
@@ -237,9 +224,7 @@ TEST(ColorTree, NothingFiledMapsEveryPixelToWhite) {
 TEST(ColorTree, FindClosestKeepsTheFirstOfEqualCandidates) {
   Picture picture(2, 1, {0, 0, 0, 0, 0, 200});
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(tree.Begin(2, 0));
-  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+  ASSERT_TRUE(Grow(tree, 2, 0));
   tree.MapImage(2, false, false);
   ASSERT_EQ(tree.colourCount(), 2u);
   const uint8_t halfway[3] = {0, 0, 100}, nearer[3] = {0, 0, 101};
@@ -292,7 +277,7 @@ TEST(ColorTree, NoShrinkingNeededReportsOneHundred) {
 }
 
 TEST(ColorTree, OneRowReportsWithoutDividingByZero) {
-  Picture picture(200000, 1, Repeat({1, 2, 3}, 200000));
+  Picture picture(200000, 1, test::Repeat({1, 2, 3}, 200000));
   Recorder recorder;
   ColorTree tree(picture.image, &recorder, 2);
   ReduceToTwo(tree);
@@ -301,7 +286,7 @@ TEST(ColorTree, OneRowReportsWithoutDividingByZero) {
 
 TEST(ColorTree, FourBytePixelsReportByPixel) {
   // 400 x 400 = 160000 pixels, divisor 2: reports before pixels 0 and 80000.
-  Picture picture(400, 400, Repeat({1, 2, 3, 255}, 400 * 400), 4);
+  Picture picture(400, 400, test::Repeat({1, 2, 3, 255}, 400 * 400), 4);
   Recorder recorder;
   ColorTree tree(picture.image, &recorder, 2);
   ReduceToTwo(tree);
@@ -309,7 +294,7 @@ TEST(ColorTree, FourBytePixelsReportByPixel) {
 }
 
 TEST(ColorTree, StopsAtAZeroAnswer) {
-  Picture picture(400, 400, Repeat({1, 2, 3, 255}, 400 * 400), 4);
+  Picture picture(400, 400, test::Repeat({1, 2, 3, 255}, 400 * 400), 4);
   Recorder recorder(2);
   ColorTree tree(picture.image, &recorder, 2);
   ASSERT_TRUE(tree.Begin(2, 0));
@@ -382,8 +367,7 @@ void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSett
   Recorder recorder;
   ColorTree fastTree(fast.image, &recorder, 3), plainTree(plain.image, nullptr, 0);
   for (ColorTree* tree : {&fastTree, &plainTree}) {
-    ASSERT_TRUE(tree->Begin(n, depthSetting));
-    ASSERT_EQ(tree->AddPixels(), ColorTree::Outcome::kDone);
+    ASSERT_TRUE(Grow(*tree, n, depthSetting, false));
   }
   recorder.values.clear();
   ASSERT_EQ(fastTree.Shrink(n), ColorTree::Outcome::kDone);
@@ -451,8 +435,7 @@ TEST(ColorTree, CutLevelFoldsAsThePlainWalkDoes) {
   Picture fast(200, 100, pixels), plain(200, 100, pixels);
   ColorTree fastTree(fast.image, nullptr, 0), plainTree(plain.image, nullptr, 0);
   for (ColorTree* tree : {&fastTree, &plainTree}) {
-    ASSERT_TRUE(tree->Begin(2, 8));
-    ASSERT_EQ(tree->AddPixels(), ColorTree::Outcome::kDone);
+    ASSERT_TRUE(Grow(*tree, 2, 8, false));
   }
   for (uint32_t depth : {8u, 7u, 6u}) {
     fastTree.CutLevel();

@@ -16,6 +16,7 @@ namespace {
 using test::Bytes;
 using test::MakeImage;
 using test::PackedPixels;
+using test::Repeat;
 
 // What an image holds that a failed reduction must leave alone.
 struct Snapshot {
@@ -38,13 +39,6 @@ struct Snapshot {
   uint8_t alignRows;
   Bytes palette;
 };
-
-Bytes Repeat(const Bytes& pixel, size_t times) {
-  Bytes pixels;
-  for (size_t i = 0; i < times; ++i)
-    pixels.insert(pixels.end(), pixel.begin(), pixel.end());
-  return pixels;
-}
 
 // Two colours in grey, as the save asks for them.
 int32_t ReduceToBlackAndWhite(Image& image, bool dither) {

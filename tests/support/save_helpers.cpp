@@ -4,8 +4,12 @@
 
 namespace test {
 
-const char* OutputName(Output output) {
-  return output == Output::kFile ? "File" : "Memory";
+std::string OutputName(const testing::TestParamInfo<Output>& info) {
+  return info.param == Output::kFile ? "File" : "Memory";
+}
+
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
 }
 
 pix::PPMSave SaveOptions(FormatCode format, bool binary, bool grey, bool dither) {

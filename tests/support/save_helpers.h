@@ -3,6 +3,8 @@
 #ifndef VORM_TESTS_SUPPORT_SAVE_HELPERS_H
 #define VORM_TESTS_SUPPORT_SAVE_HELPERS_H
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 
@@ -15,7 +17,8 @@ namespace test {
 
 enum class Output { kFile, kMemory };
 
-const char* OutputName(Output output);
+// Names the instances of a test suite that runs over both outputs.
+std::string OutputName(const testing::TestParamInfo<Output>& info);
 
 pix::PPMSave SaveOptions(FormatCode format, bool binary, bool grey = false, bool dither = true);
 
@@ -26,6 +29,9 @@ struct Saved {
   Bytes bytes;
 };
 Saved Save(host::HostContext& host, const pix::BaseFormatDesc& options, Output output);
+
+// Bytes as text, for comparing with what a save should write.
+std::string Text(const Bytes& bytes);
 
 // The header the writer puts before the rows.
 std::string Header(char magic, uint32_t width, uint32_t height);

@@ -47,6 +47,13 @@ Bytes PackedPixels(const Image& image) {
   return pixels;
 }
 
+Bytes Repeat(const Bytes& pixel, size_t times) {
+  Bytes pixels;
+  for (size_t i = 0; i < times; ++i)
+    pixels.insert(pixels.end(), pixel.begin(), pixel.end());
+  return pixels;
+}
+
 Palette GreyPalette() {
   Palette palette(256);
   for (int i = 0; i < 256; ++i) {

@@ -23,6 +23,9 @@ std::unique_ptr<Image> MakeImage(int32_t depth, int32_t width, int32_t height,
 // Every pixel of a 24- or 32-bit image, or every index of an 8-bit one, as packed rows.
 Bytes PackedPixels(const Image& image);
 
+// The bytes of one pixel, times times.
+Bytes Repeat(const Bytes& pixel, size_t times);
+
 // A palette of grey levels 0 to 255.
 Palette GreyPalette();
 
