@@ -34,7 +34,7 @@ class TreeProgress {
 // The picture a tree reduces, and where the result goes.
 struct TreeImage {
   const uint8_t* source = nullptr;  // first source row
-  uint32_t sourceStride = 0;        // bytes from one source row to the next
+  uint32_t sourceStride = 0;        // bytes from one source row to the next (4-byte: 4 x width)
   uint32_t pixelBytes = 3;          // 3, or 4 with a fourth byte the tree ignores
   uint32_t width = 0;
   uint32_t height = 0;
@@ -62,12 +62,12 @@ class ColorTree {
   // An empty tree for n colours and a depth setting (2 to 8, larger is 8; 0 or 1 chooses by
   // n). False when the root's block cannot be allocated.
   bool Begin(uint32_t n, int32_t depthSetting);
-  // Files every pixel (progress 0 to 29).
+  // Files every pixel (progress 0 to 29). The image has width x height below 2^32 pixels.
   Outcome AddPixels();
   // Folds every node of the deepest level into its parent.
   void CutLevel();
   void MergeIntoParent(ColorNode& node);
-  // Folds the lightest nodes until at most n carry pixels (progress 30 to 100).
+  // Folds the lightest nodes until at most n (at least 1) carry pixels (progress 30 to 100).
   Outcome Shrink(uint32_t n);
   // Builds the palette (after a Shrink to at most 256) and writes the indices. Two colours in
   // grey give entry 0 white and entry 1 black, every pixel classed by the brightness of its
@@ -85,7 +85,7 @@ class ColorTree {
   const TreeImage& image() const { return image_; }
   const ColorNode& root() const { return *root_; }
   uint32_t colourCount() const { return colourCount_; }
-  uint32_t cellCount() const { return colours_; }
+  uint32_t cellCount() const { return colours_; }  // as counted by the last step
   uint32_t depth() const { return depth_; }
   uint32_t nodeCount() const { return nodeCount_; }
 

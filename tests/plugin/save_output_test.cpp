@@ -195,6 +195,16 @@ TEST_P(SaveOutput, GoldenBytes) {
   }
 }
 
+TEST_P(SaveOutput, SixtyFourBitImagesKeepTheHighBytes) {
+  host::HostContext host;
+  Image* image = host.AddImage(MakeImage(32, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
+  image->depth = 64;  // one pixel of four little-endian 16-bit channels
+  image->width = 1;
+  test::Saved saved = test::Save(host, SaveOptions(FormatCode::PPM, false), GetParam());
+  EXPECT_EQ(saved.result, ResultCode::RCOK);
+  EXPECT_EQ(Text(saved.bytes), Header('3', 1, 1) + "6 4 2 \n");
+}
+
 TEST_P(SaveOutput, BinaryPpmOfSixHundredFortyByFourEighty) {
   const int32_t width = 640, height = 480;
   Bytes pixels, expected;
