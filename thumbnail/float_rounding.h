@@ -5,20 +5,11 @@
 #ifndef VORM_THUMBNAIL_FLOAT_ROUNDING_H
 #define VORM_THUMBNAIL_FLOAT_ROUNDING_H
 
-// value rounded to single precision.
-inline float Single(float value) {
+// value rounded to the precision of its type, float or double.
+template <typename Real>
+inline Real Rounded(Real value) {
 #if __FLT_EVAL_METHOD__ != 0
-  volatile float stored = value;
-  return stored;
-#else
-  return value;
-#endif
-}
-
-// value rounded to double precision.
-inline double Double(double value) {
-#if __FLT_EVAL_METHOD__ != 0
-  volatile double stored = value;
+  volatile Real stored = value;
   return stored;
 #else
   return value;

@@ -7,7 +7,7 @@ void ResamplePlain(const uint32_t* source, int32_t sourceWidth, uint32_t* destin
                    int32_t destinationWidth) {
   const int32_t last = sourceWidth - 1;
   const float ratio =
-      Single(static_cast<float>(static_cast<double>(sourceWidth) / destinationWidth));
+      Rounded(static_cast<float>(static_cast<double>(sourceWidth) / destinationWidth));
   const int64_t span = std::max(static_cast<int64_t>(ratio + 0.5), int64_t{1});
   float x = 0;
   for (int32_t k = 0; k < destinationWidth; ++k) {
@@ -38,6 +38,6 @@ void ResamplePlain(const uint32_t* source, int32_t sourceWidth, uint32_t* destin
         pixel |= static_cast<uint32_t>(sums[c] / static_cast<uint64_t>(n)) << (8 * c);
       destination[k] = pixel;
     }
-    x = Single(x + ratio);
+    x = Rounded(x + ratio);
   }
 }

@@ -34,7 +34,7 @@ ThumbScaler::ThumbScaler(const LoadContext& context, int32_t boxWidth, int32_t b
   pixels_ = static_cast<uint32_t*>(context.AllocPixels(outWidth_, outHeight_, 32));
   if (pixels_ == nullptr) return;
   rowBuffer_.TryReset(static_cast<size_t>(srcWidth));
-  yStep_ = Single(static_cast<float>(static_cast<double>(srcHeight) / outHeight_));
+  yStep_ = Rounded(static_cast<float>(static_cast<double>(srcHeight) / outHeight_));
 }
 
 ThumbScaler::~ThumbScaler() {
@@ -62,7 +62,7 @@ void ThumbScaler::PushRow(const uint8_t* row) {
     ResampleRow(rowBuffer_.get(), srcWidth_, out, outWidth_);
   }
   ++rowsOut_;
-  yNext_ = Single(yNext_ + yStep_);
+  yNext_ = Rounded(yNext_ + yStep_);
 }
 
 void* ThumbScaler::TakePixels() {
