@@ -89,4 +89,31 @@ void LoadTarget(const host::Module& module, const uint8_t* data, size_t size) {
   CheckProgress(host, result, "loading...");
 }
 
+void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t size) {
+  FuzzInput in(data, size);
+  FormatCode format = in.Format();
+  uint8_t flags = in.Byte();
+  int32_t boxWidth = SizeFrom(in);
+  int32_t boxHeight = SizeFrom(in);
+  if (in.restSize() == 0) return;
+  host::HostContext host;
+  PrepareHost(host);
+  if (flags & 1) host.EnableProgress();
+  host.CancelAtReport((flags >> 1) & 7);
+  if (flags & 0x20) host.FailAllocPixelsAt(1);
+  host.WantThumbnail(boxWidth, boxHeight);
+  host.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));
+  ResultCode result = host.Thumbnail(module, "", format);
+  CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
+                       ResultCode::IERR});
+  CheckHandover(host, result);
+  CheckProgress(host, result, "loading...");
+  if (result == ResultCode::RCOK) {
+    const Image& image = *host.image(0);
+    Check(image.width >= 1 && image.height >= 1, "an empty thumbnail");
+    Check(boxWidth < 1 || boxHeight < 1 || image.width <= boxWidth || image.height <= boxHeight,
+          "a thumbnail larger than its box in both directions");
+  }
+}
+
 }  // namespace fuzz

@@ -14,6 +14,7 @@ namespace fuzz {
 
 void FileInfoTarget(const host::Module& module, const uint8_t* data, size_t size);
 void LoadTarget(const host::Module& module, const uint8_t* data, size_t size);
+void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the corpus folder under fuzz/seeds and fuzz/regressions
@@ -23,6 +24,7 @@ struct Target {
 inline constexpr Target kTargets[] = {
     {"file_info", FileInfoTarget},
     {"load", LoadTarget},
+    {"thumbnail", ThumbnailTarget},
 };
 
 }  // namespace fuzz

@@ -11,16 +11,13 @@ thread_local HostContext* serving = nullptr;
 
 }  // namespace
 
-class HostContext::Current {
- public:
-  explicit Current(HostContext* context) : previous_(serving) { serving = context; }
-  Current(const Current&) = delete;
-  Current& operator=(const Current&) = delete;
-  ~Current() { serving = previous_; }
+HostContext::Current::Current(HostContext* context) : previous_(serving) {
+  serving = context;
+}
 
- private:
-  HostContext* previous_;
-};
+HostContext::Current::~Current() {
+  serving = previous_;
+}
 
 HostContext::HostContext() {
   context.AllocPixels = OnAllocPixels;

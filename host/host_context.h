@@ -102,9 +102,21 @@ class HostContext {
 
   LoadContext context;
 
- private:
-  class Current;  // makes this context the one the callbacks of this thread serve
+  // Makes this context the one the callbacks of this thread serve, for as long as it lives.
+  // The exports above set it up themselves; tests that drive parts of the module directly
+  // hold one around the calls.
+  class Current {
+   public:
+    explicit Current(HostContext* context);
+    Current(const Current&) = delete;
+    Current& operator=(const Current&) = delete;
+    ~Current();
 
+   private:
+    HostContext* previous_;
+  };
+
+ private:
   static void* OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel);
   static void OnFreePixels(void* pixels);
   static int32_t OnProgress(ProgressInfo* info);

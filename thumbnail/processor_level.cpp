@@ -1,0 +1,5 @@
+#include "thumbnail/processor_level.h"
+
+#include "platform/processor.h"
+
+const int32_t processorLevel = platform::ProbeProcessor();
