@@ -23,31 +23,22 @@ struct Case {
   std::string expected;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"P1 black then white", '1', 2, {{1, 0, 0, 0}}, "P1\n2 1\n1 0 \n"},
     {"P2 writes byte 0", '2', 2, {{12, 1, 2, 200, 3, 4, 0, 0}}, "P2\n2 1\n255\n12 200 \n"},
-    {"P3 two lines of nine numbers",
-     '3',
-     3,
+    {"P3 two lines of nine numbers", '3', 3,
      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}, {10, 20, 30, 40, 50, 60, 70, 80, 255, 0, 0, 0}},
      "P3\n3 2\n255\n1 2 3 4 5 6 7 8 9 \n10 20 30 40 50 60 70 80 255 \n"},
-    {"P4 ten pixels in two bytes",
-     '4',
-     10,
-     {{0xB1, 0xC0, 0x77, 0x77}},
-     std::string("P4\n10 1\n\xB1\xC0", 10)},
-    {"P5 writes byte 0",
-     '5',
-     3,
-     {{7, 0, 0, 10, 0, 0, 255, 0, 0, 9, 9, 9}},
-     std::string("P5\n3 1\n255\n\x07\x0A\xFF", 14)},
-    {"P6 unpadded rows",
-     '6',
-     1,
-     {{1, 2, 3, 0x77}, {4, 5, 6, 0x77}},
-     std::string("P6\n1 2\n255\n\x01\x02\x03\x04\x05\x06", 17)},
+    {"P4 ten pixels in two bytes", '4', 10,
+     {{0xB1, 0xC0, 0x77, 0x77}}, std::string("P4\n10 1\n\xB1\xC0", 10)},
+    {"P5 writes byte 0", '5', 3,
+     {{7, 0, 0, 10, 0, 0, 255, 0, 0, 9, 9, 9}}, std::string("P5\n3 1\n255\n\x07\x0A\xFF", 14)},
+    {"P6 unpadded rows", '6', 1,
+     {{1, 2, 3, 0x77}, {4, 5, 6, 0x77}}, std::string("P6\n1 2\n255\n\x01\x02\x03\x04\x05\x06", 17)},
     {"P6 without rows", '6', 0, {}, "P6\n0 0\n255\n"},
 };
+// clang-format on
 
 void WriteCase(VStream& stream, const Case& c) {
   WritePnmHeader(stream, c.magic, c.width, static_cast<uint32_t>(c.rows.size()));

@@ -24,8 +24,8 @@ std::unique_ptr<Image> MakeImage(int32_t depth, int32_t width, int32_t height,
   const uint32_t padded = PaddedRow(width, depth);
   EXPECT_EQ(packedRows.size(), size_t{packed} * static_cast<uint32_t>(height));
   Bytes rows(size_t{padded} * static_cast<uint32_t>(height), 0);
-  for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(&rows[size_t{padded} * y], &packedRows[size_t{packed} * y], packed);
+  for (int32_t y = 0; y < height && packed != 0; ++y) {
+    std::memcpy(rows.data() + size_t{padded} * y, packedRows.data() + size_t{packed} * y, packed);
   }
   auto image = std::make_unique<Image>(nullptr, 0, 0, true);
   uint8_t entries[256][4] = {};
