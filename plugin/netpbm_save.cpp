@@ -66,6 +66,7 @@ ResultCode WriteRows(VStream& stream, const Image& image, char magic, uint32_t t
   const uint32_t height = static_cast<uint32_t>(image.height);
   const uint32_t depth = static_cast<uint32_t>(image.depth);
   std::optional<uint32_t> stride = image.Stride();
+  // An image whose pixel copy could not be made has a size and a depth but nothing to read.
   bool hasPixels = image.pixels != nullptr || width == 0 || height == 0;
   if (!stride || !hasPixels || !RowConverter::Converts(depth, targetDepth)) return ResultCode::IERR;
   RowSource source;
