@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace fuzz {
 
@@ -34,6 +35,33 @@ void CheckHandover(const host::HostContext& host, ResultCode result) {
     std::optional<uint32_t> stride = image.Stride();
     Check(stride && uint64_t{*stride} * uint32_t(image.height) <= held->second,
           "an image larger than its pixel buffer");
+  }
+}
+
+void CheckProgress(const host::HostContext& host, ResultCode result,
+                   std::initializer_list<const char*> messages) {
+  for (const host::ProgressReport& r : host.reports()) {
+    bool known = false;
+    for (const char* message : messages)
+      known = known || r.message == message;
+    Check(known, "a wrong progress message");
+  }
+  for (const char* message : messages) {
+    std::vector<const host::ProgressReport*> reports;
+    for (const host::ProgressReport& r : host.reports()) {
+      if (r.message == message) reports.push_back(&r);
+    }
+    if (reports.empty()) continue;
+    Check(reports.front()->current == -1, "the first report is not -1");
+    for (size_t i = 1; i + 1 < reports.size(); ++i) {
+      Check(reports[i]->current >= 1, "a step report below 1");
+      Check(reports[i]->current > reports[i - 1]->current, "reports do not rise");
+    }
+    if (result == ResultCode::RCOK || result == ResultCode::USRA) {
+      Check(reports.size() >= 2 && reports.back()->current == -2, "no closing report");
+    }
+    for (const host::ProgressReport* r : reports)
+      Check(r->total == reports.front()->total, "the total changed");
   }
 }
 

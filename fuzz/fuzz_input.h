@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "plugin/codes.h"
+#include "plugin/format_records.h"
 
 namespace fuzz {
 
@@ -27,6 +28,24 @@ class FuzzInput {
     static constexpr FormatCode kFormats[] = {FormatCode::PBM, FormatCode::PGM, FormatCode::PPM,
                                               FormatCode::RAW};
     return kFormats[Byte() % 4];
+  }
+
+  // A size: mostly small, sometimes any 32-bit value, to reach the limits.
+  int32_t Size() {
+    uint8_t mode = Byte();
+    return mode & 1 ? static_cast<int32_t>(Word()) : mode >> 1;
+  }
+  // RAW load options, every field from the input.
+  void RawOptions(pix::RAWLoadDesc* options) {
+    options->width = Size();
+    options->height = Size();
+    options->channelOrder = Byte() % 5;
+    options->interleaved = Byte() & 1;
+    options->littleEndian = Byte() & 1;
+    options->headerSize = Size();
+    options->channels = Byte() % 6;
+    options->bitsPerSample = Byte() % 3 == 0 ? 16 : 8;
+    options->rowPadding = Size();
   }
 
   const uint8_t* rest() const { return data_; }

@@ -15,6 +15,8 @@ namespace fuzz {
 void FileInfoTarget(const host::Module& module, const uint8_t* data, size_t size);
 void LoadTarget(const host::Module& module, const uint8_t* data, size_t size);
 void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t size);
+void RoundTripTarget(const host::Module& module, const uint8_t* data, size_t size);
+void SaveTarget(const host::Module& module, const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the corpus folder under fuzz/seeds and fuzz/regressions
@@ -22,9 +24,8 @@ struct Target {
 };
 
 inline constexpr Target kTargets[] = {
-    {"file_info", FileInfoTarget},
-    {"load", LoadTarget},
-    {"thumbnail", ThumbnailTarget},
+    {"file_info", FileInfoTarget},   {"load", LoadTarget}, {"thumbnail", ThumbnailTarget},
+    {"round_trip", RoundTripTarget}, {"save", SaveTarget},
 };
 
 }  // namespace fuzz
