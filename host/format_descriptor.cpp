@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/host_code.h"
+
 namespace host {
 
 namespace {
@@ -16,6 +18,7 @@ void CopyText(char (&field)[N], const char* text) {
 FormatDescriptor* NewFormatDescriptor(FormatCode format, int32_t a, int32_t b, const char* pattern,
                                       const char* extension, const char* filter,
                                       const char* module) {
+  HostCode host;
   auto* descriptor = new FormatDescriptor{};
   descriptor->format = format;
   descriptor->a = a;

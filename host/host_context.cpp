@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host_code.h"
+
 namespace host {
 
 namespace {
@@ -142,6 +144,7 @@ void HostContext::ClearRecords() {
 }
 
 void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel) {
+  HostCode host;
   HostContext& self = Serving();
   ++self.counters_.allocPixels;
   if (self.counters_.allocPixels == self.failAllocPixelsAt_) return nullptr;
@@ -159,6 +162,7 @@ void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerP
 }
 
 void HostContext::OnFreePixels(void* pixels) {
+  HostCode host;
   HostContext& self = Serving();
   if (pixels == nullptr) {
     ++self.counters_.freePixelsNull;
@@ -176,6 +180,7 @@ void HostContext::OnFreePixels(void* pixels) {
 }
 
 int32_t HostContext::OnProgress(ProgressInfo* info) {
+  HostCode host;
   HostContext& self = *static_cast<HostContext*>(info->context);
   ++self.counters_.progress;
   if (self.recordReports_) {
@@ -192,6 +197,7 @@ bool HostContext::FailMemNow() {
 }
 
 void* HostContext::OnMemAlloc(size_t size) {
+  HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memAlloc;
   if (self.FailMemNow()) return nullptr;
@@ -201,6 +207,7 @@ void* HostContext::OnMemAlloc(size_t size) {
 }
 
 void HostContext::OnMemFree(void* block) {
+  HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memFree;
   if (block == nullptr) return;
@@ -212,6 +219,7 @@ void HostContext::OnMemFree(void* block) {
 }
 
 void* HostContext::OnMemRealloc(void* block, size_t size) {
+  HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memRealloc;
   if (self.FailMemNow()) return nullptr;

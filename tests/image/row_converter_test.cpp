@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/failing_new.h"
+#include "support/test_heap.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "core/vmem_stream.h"
 #include "plugin/netpbm_flows.h"
-#include "support/failing_new.h"
 #include "support/save_helpers.h"
+#include "support/test_heap.h"
 #include "support/test_images.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "support/heap_meter.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
 #include "support/stream_fixture.h"
+#include "support/test_heap.h"
 #include "thumbnail/thumb_scaler.h"
 
 namespace {
@@ -221,9 +221,9 @@ TEST(ThumbnailMemory, BoundedWhateverTheSourceSize) {
     peaks[i] = test::HeapPeakSinceReset();
     std::printf("thumbnail of %d x %d: host pixels %llu bytes, heap peak %zu bytes%s\n",
                 sizes[i][0], sizes[i][1], static_cast<unsigned long long>(host.peakPixelBytes()),
-                peaks[i], test::HeapMeterSeesTheModule() ? "" : " (module heap not seen here)");
+                peaks[i], test::HeapSeesTheModule() ? "" : " (module heap not seen here)");
   }
-  if (test::HeapMeterSeesTheModule()) {
+  if (test::HeapSeesTheModule()) {
     // Rows of 8000 pixels: 24000 bytes in the file's layout and 32000 converted, plus the
     // host's bookkeeping and the thumbnail's copy in this test.
     EXPECT_LT(peaks[1], 200u * 1024);

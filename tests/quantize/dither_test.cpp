@@ -6,8 +6,8 @@
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
 #include "quantize/dither_true_color.h"
-#include "support/failing_new.h"
 #include "support/test_files.h"
+#include "support/test_heap.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/failing_new.h"
+#include "support/test_heap.h"
 #include "support/test_images.h"
 
 namespace {

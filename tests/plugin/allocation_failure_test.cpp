@@ -1,0 +1,250 @@
+// Every call of every export made again and again with the k-th allocation failing, for each k
+// the call reaches: the host's AllocPixels, its memory functions, and the module's own operator
+// new. Each run ends in a result code the call may give or a core::corelib_error reaching the
+// host, with every pixel buffer and memory block given back; LeakSanitizer watches the rest in
+// the sanitized build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/descriptor_list.h"
+#include "support/save_helpers.h"
+#include "support/stream_fixture.h"
+#include "support/test_heap.h"
+#include "support/test_images.h"
+
+namespace {
+
+using test::Bytes;
+using test::Input;
+using test::TheModule;
+
+// What one run gave.
+struct Outcome {
+  ResultCode result = ResultCode::RCOK;
+  bool threw = false;  // a core::corelib_error reached the host
+};
+
+// One export called on one input. prepare sets up the context (and whatever the call reads)
+// and hands back the call itself, so that only the call runs while allocations fail.
+using Prepared = std::function<ResultCode()>;
+struct Call {
+  std::string name;
+  std::function<Prepared(host::HostContext&)> prepare;
+  std::vector<ResultCode> results;  // what the call may answer when an allocation fails
+  bool appends;                     // a successful call appends one image
+};
+
+// A binary or text Netpbm file of 400 x 300 pixels (area above the progress threshold) whose
+// samples vary, for each magic.
+Bytes NetpbmFile(char magic) {
+  const int width = 400, height = 300;
+  const bool bitmap = magic == '1' || magic == '4';
+  const int channels = magic == '3' || magic == '6' ? 3 : 1;
+  std::string header = std::string("P") + magic + "\n400 300\n" + (bitmap ? "" : "255\n");
+  Bytes bytes = test::ToBytes(header);
+  for (int y = 0; y < height; ++y) {
+    if (magic == '4') {
+      for (int x = 0; x < width / 8; ++x)
+        bytes.push_back(static_cast<uint8_t>(x * 7 + y));
+      continue;
+    }
+    for (int x = 0; x < width * channels; ++x) {
+      uint8_t v = static_cast<uint8_t>(x * 3 + y);
+      if (magic == '1') {
+        bytes.push_back(v & 1 ? '1' : '0');
+      } else if (magic == '2' || magic == '3') {
+        for (char c : std::to_string(v) + " ")
+          bytes.push_back(static_cast<uint8_t>(c));
+      } else {
+        bytes.push_back(v);
+      }
+    }
+    if (magic <= '3') bytes.push_back('\n');
+  }
+  return bytes;
+}
+
+std::unique_ptr<Image> ColourPicture() {
+  Bytes pixels(400 * 300 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint8_t>(i * 13 / 7 + i / 1200);
+  return test::MakeImage(24, 400, 300, pixels);
+}
+
+std::unique_ptr<Image> IndexedPicture() {
+  Bytes indices(400 * 300);
+  for (size_t i = 0; i < indices.size(); ++i)
+    indices[i] = static_cast<uint8_t>(i % 251);
+  return test::MakeImage(8, 400, 300, indices, test::GreyPalette());
+}
+
+const std::vector<ResultCode> kReading = {ResultCode::OMEM, ResultCode::RCOK};
+const std::vector<ResultCode> kSaving = {ResultCode::WERR, ResultCode::IERR, ResultCode::RCOK};
+
+// Every reading call on every magic over both stream kinds, and every save of both kinds of
+// picture to a file and to memory through the host's functions.
+std::vector<Call> Calls() {
+  std::vector<Call> calls;
+  for (char magic : {'1', '2', '3', '4', '5', '6'}) {
+    for (Input input : {Input::kFile, Input::kMemory}) {
+      auto file = std::make_shared<Bytes>(NetpbmFile(magic));
+      std::string name = std::string("P") + magic + test::InputName(input);
+      // The input stays with the call; its path is read there.
+      auto over = [file, input](host::HostContext& host) {
+        host.EnableProgress();
+        host.WantThumbnail(64, 64);
+        return std::make_shared<test::InputOver>(input, *file, host);
+      };
+      calls.push_back({"FileInfo" + name,
+                       [over](host::HostContext& host) -> Prepared {
+                         auto in = over(host);
+                         auto info = std::make_shared<std::unique_ptr<pix::ImageInfo>>();
+                         return [&host, in, info] {
+                           return host.FileInfo(TheModule(), in->path(), FormatCode::PPM,
+                                                info.get());
+                         };
+                       },
+                       {ResultCode::RCOK},
+                       false});
+      calls.push_back({"Load" + name,
+                       [over](host::HostContext& host) -> Prepared {
+                         auto in = over(host);
+                         return [&host, in] {
+                           return host.Load(TheModule(), in->path(), FormatCode::PPM);
+                         };
+                       },
+                       kReading, true});
+      calls.push_back({"Thumbnail" + name,
+                       [over](host::HostContext& host) -> Prepared {
+                         auto in = over(host);
+                         return [&host, in] {
+                           return host.Thumbnail(TheModule(), in->path(), FormatCode::PPM);
+                         };
+                       },
+                       kReading, true});
+    }
+  }
+  struct Target {
+    const char* name;
+    FormatCode format;
+    bool binary;
+  };
+  const Target targets[] = {{"P1", FormatCode::PBM, false}, {"P4", FormatCode::PBM, true},
+                            {"P2", FormatCode::PGM, false}, {"P5", FormatCode::PGM, true},
+                            {"P3", FormatCode::PPM, false}, {"P6", FormatCode::PPM, true}};
+  for (const Target& t : targets) {
+    for (bool indexed : {false, true}) {
+      for (bool memory : {false, true}) {
+        auto options = std::make_shared<pix::PPMSave>(test::SaveOptions(t.format, t.binary));
+        calls.push_back({std::string("Save") + t.name + (indexed ? "Indexed" : "Colour") +
+                             (memory ? "Memory" : "File"),
+                         [options, indexed, memory](host::HostContext& host) -> Prepared {
+                           host.EnableProgress();
+                           host.AddImage(indexed ? IndexedPicture() : ColourPicture());
+                           if (memory) host.UseMemoryOutput(true);
+                           auto path = std::make_shared<std::string>(test::ScratchPath("out"));
+                           return [&host, options, path] {
+                             return host.Save(TheModule(), *path, options.get());
+                           };
+                         },
+                         kSaving, false});
+      }
+    }
+  }
+  return calls;
+}
+
+// The host's side after a run: nothing appended unless the call succeeded, every pixel buffer
+// not held by an appended image given back, no memory block held but the output.
+void ExpectAllGivenBack(const Call& call, const host::HostContext& host, const Outcome& outcome) {
+  if (!outcome.threw) {
+    EXPECT_NE(std::find(call.results.begin(), call.results.end(), outcome.result),
+              call.results.end())
+        << host::CodeLetters(outcome.result);
+  }
+  const bool appended = call.appends && !outcome.threw && outcome.result == ResultCode::RCOK;
+  EXPECT_EQ(host.imageCount(), call.appends ? (appended ? 1u : 0u) : host.imageCount());
+  EXPECT_EQ(host.livePixelBuffers(), appended ? 1u : 0u);
+  EXPECT_LE(host.liveMemBlocks(), host.output() != nullptr ? 1u : 0u);
+  EXPECT_EQ(host.counters().unknownFrees, 0);
+}
+
+// Runs the call with the k-th allocation of one kind failing, for k = 1, 2, ... until a run no
+// longer reaches it; that last run must succeed.
+void FailEachAllocation(const Call& call, const std::function<void(host::HostContext&, int)>& fail,
+                        const std::function<bool(const host::HostContext&, int)>& reached) {
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(call.name + ", allocation " + std::to_string(k) + " fails");
+    host::HostContext host;
+    TheModule();  // loaded before anything fails
+    Prepared run = call.prepare(host);
+    Outcome outcome;
+    fail(host, k);
+    try {
+      outcome.result = run();
+    } catch (const core::corelib_error&) {
+      outcome.threw = true;
+    }
+    const bool wasReached = reached(host, k);
+    ExpectAllGivenBack(call, host, outcome);
+    if (!wasReached) {
+      EXPECT_FALSE(outcome.threw);
+      EXPECT_EQ(outcome.result, ResultCode::RCOK);
+      return;
+    }
+    ASSERT_LT(k, 1000) << "a call that never ends allocating";
+  }
+}
+
+class AllocationFailure : public testing::TestWithParam<Call> {};
+
+TEST_P(AllocationFailure, AllocPixels) {
+  FailEachAllocation(
+      GetParam(), [](host::HostContext& host, int k) { host.FailAllocPixelsAt(k); },
+      [](const host::HostContext& host, int k) { return host.counters().allocPixels >= k; });
+}
+
+TEST_P(AllocationFailure, MemoryFunctions) {
+  FailEachAllocation(
+      GetParam(), [](host::HostContext& host, int k) { host.FailMemAt(k); },
+      [](const host::HostContext& host, int k) {
+        return host.counters().memAlloc + host.counters().memRealloc >= k;
+      });
+}
+
+TEST_P(AllocationFailure, OperatorNew) {
+  if (!test::HeapSeesTheModule()) {
+    GTEST_SKIP() << "the module allocates through the C++ run-time DLL, out of this test's reach";
+  }
+  std::unique_ptr<test::FailAllocationAt> failing;
+  FailEachAllocation(
+      GetParam(),
+      [&failing](host::HostContext&, int k) {
+        failing = std::make_unique<test::FailAllocationAt>(k);
+      },
+      [&failing](const host::HostContext&, int) {
+        bool reached = failing->reached();
+        failing.reset();
+        return reached;
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, AllocationFailure, testing::ValuesIn(Calls()),
+                         [](const testing::TestParamInfo<Call>& info) { return info.param.name; });
+
+TEST(AllocationFailureFilters, RegistrationAllocatesNothingOfItsOwn) {
+  if (!test::HeapSeesTheModule()) GTEST_SKIP() << "the module's heap is out of reach here";
+  host::DescriptorList descriptors;
+  TheModule();
+  test::FailAllocationAt first(1);
+  TheModule().GetFilterInfo(host::NewFormatDescriptor, &descriptors.list);
+  EXPECT_FALSE(first.reached()) << "only the host's factory allocates";
+  EXPECT_EQ(descriptors.count(), 4u);
+}
+
+}  // namespace
