@@ -39,50 +39,6 @@ struct Call {
   bool appends;                     // a successful call appends one image
 };
 
-// A binary or text Netpbm file of 400 x 300 pixels (area above the progress threshold) whose
-// samples vary, for each magic.
-Bytes NetpbmFile(char magic) {
-  const int width = 400, height = 300;
-  const bool bitmap = magic == '1' || magic == '4';
-  const int channels = magic == '3' || magic == '6' ? 3 : 1;
-  std::string header = std::string("P") + magic + "\n400 300\n" + (bitmap ? "" : "255\n");
-  Bytes bytes = test::ToBytes(header);
-  for (int y = 0; y < height; ++y) {
-    if (magic == '4') {
-      for (int x = 0; x < width / 8; ++x)
-        bytes.push_back(static_cast<uint8_t>(x * 7 + y));
-      continue;
-    }
-    for (int x = 0; x < width * channels; ++x) {
-      uint8_t v = static_cast<uint8_t>(x * 3 + y);
-      if (magic == '1') {
-        bytes.push_back(v & 1 ? '1' : '0');
-      } else if (magic == '2' || magic == '3') {
-        for (char c : std::to_string(v) + " ")
-          bytes.push_back(static_cast<uint8_t>(c));
-      } else {
-        bytes.push_back(v);
-      }
-    }
-    if (magic <= '3') bytes.push_back('\n');
-  }
-  return bytes;
-}
-
-std::unique_ptr<Image> ColourPicture() {
-  Bytes pixels(400 * 300 * 3);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<uint8_t>(i * 13 / 7 + i / 1200);
-  return test::MakeImage(24, 400, 300, pixels);
-}
-
-std::unique_ptr<Image> IndexedPicture() {
-  Bytes indices(400 * 300);
-  for (size_t i = 0; i < indices.size(); ++i)
-    indices[i] = static_cast<uint8_t>(i % 251);
-  return test::MakeImage(8, 400, 300, indices, test::GreyPalette());
-}
-
 const std::vector<ResultCode> kReading = {ResultCode::OMEM, ResultCode::RCOK};
 const std::vector<ResultCode> kSaving = {ResultCode::WERR, ResultCode::IERR, ResultCode::RCOK};
 
@@ -92,7 +48,7 @@ std::vector<Call> Calls() {
   std::vector<Call> calls;
   for (char magic : {'1', '2', '3', '4', '5', '6'}) {
     for (Input input : {Input::kFile, Input::kMemory}) {
-      auto file = std::make_shared<Bytes>(NetpbmFile(magic));
+      auto file = std::make_shared<Bytes>(test::NetpbmFile(magic, 400, 300));
       std::string name = std::string("P") + magic + test::InputName(input);
       // The input stays with the call; its path is read there.
       auto over = [file, input](host::HostContext& host) {
@@ -145,7 +101,8 @@ std::vector<Call> Calls() {
                              (memory ? "Memory" : "File"),
                          [options, indexed, memory](host::HostContext& host) -> Prepared {
                            host.EnableProgress();
-                           host.AddImage(indexed ? IndexedPicture() : ColourPicture());
+                           host.AddImage(indexed ? test::IndexedPicture(400, 300)
+                                                 : test::ColourPicture(400, 300));
                            if (memory) host.UseMemoryOutput(true);
                            auto path = std::make_shared<std::string>(test::ScratchPath("out"));
                            return [&host, options, path] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace test {
 
@@ -61,6 +62,49 @@ Palette GreyPalette() {
     palette[i] = {v, v, v, 255};
   }
   return palette;
+}
+
+Bytes NetpbmFile(char magic, int width, int height) {
+  const bool bitmap = magic == '1' || magic == '4';
+  const bool text = magic <= '3';
+  const int channels = magic == '3' || magic == '6' ? 3 : 1;
+  std::string header = std::string("P") + magic + "\n" + std::to_string(width) + " " +
+                       std::to_string(height) + "\n" + (bitmap ? "" : "255\n");
+  Bytes bytes(header.begin(), header.end());
+  for (int y = 0; y < height; ++y) {
+    if (magic == '4') {
+      for (int x = 0; x < (width + 7) / 8; ++x)
+        bytes.push_back(static_cast<uint8_t>(x * 7 + y));
+      continue;
+    }
+    for (int x = 0; x < width * channels; ++x) {
+      uint8_t v = static_cast<uint8_t>(x * 3 + y);
+      if (magic == '1') {
+        bytes.push_back(v & 1 ? '1' : '0');
+      } else if (text) {
+        for (char c : std::to_string(v) + " ")
+          bytes.push_back(static_cast<uint8_t>(c));
+      } else {
+        bytes.push_back(v);
+      }
+    }
+    if (text) bytes.push_back('\n');
+  }
+  return bytes;
+}
+
+std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height) {
+  Bytes pixels(size_t(width) * height * 3);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint8_t>(i * 13 / 7 + i / 1200);
+  return MakeImage(24, width, height, pixels);
+}
+
+std::unique_ptr<Image> IndexedPicture(int32_t width, int32_t height) {
+  Bytes indices(size_t(width) * height);
+  for (size_t i = 0; i < indices.size(); ++i)
+    indices[i] = static_cast<uint8_t>(i % 251);
+  return MakeImage(8, width, height, indices, GreyPalette());
 }
 
 }  // namespace test

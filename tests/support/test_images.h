@@ -29,6 +29,13 @@ Bytes Repeat(const Bytes& pixel, size_t times);
 // A palette of grey levels 0 to 255.
 Palette GreyPalette();
 
+// A Netpbm file of the magic ('1' to '6', maximum 255) whose samples vary with the position.
+Bytes NetpbmFile(char magic, int width, int height);
+
+// Pictures whose pixels vary: 24-bit colours, and 8-bit indices into the grey palette.
+std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height);
+std::unique_ptr<Image> IndexedPicture(int32_t width, int32_t height);
+
 }  // namespace test
 
 #endif
