@@ -22,7 +22,8 @@ int FailureStatus(ResultCode result) {
 
 namespace {
 
-const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad, &cli::kConvert};
+const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad, &cli::kThumb,
+                                   &cli::kConvert};
 
 int Usage(std::FILE* stream) {
   std::fprintf(stream,

@@ -18,6 +18,7 @@ extern const Verb kConvert;
 extern const Verb kFormats;
 extern const Verb kInfo;
 extern const Verb kLoad;
+extern const Verb kThumb;
 
 // Prints "vorm-host VERB: message" and the hint to --help on standard error; answers 2.
 int UsageError(const VerbSpec& spec, const std::string& message);
