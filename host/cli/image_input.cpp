@@ -51,8 +51,9 @@ int RunInputs(const VerbSpec& spec, const ParsedOptions& options, const char* fa
     return one(operands[0], operands[1], BarsWanted(options.has("--quiet")));
   }
   if (operands.empty()) return UsageError(spec, "no files given");
-  std::optional<OutputFormat> format =
-      ChooseOutput(options, "", options.has("--format") ? nullptr : fallbackFormat, &error);
+  std::optional<OutputFormat> format = ChooseOutput(
+      options, "", options.has("--format") || options.has("--to") ? nullptr : fallbackFormat,
+      &error);
   if (!format) return UsageError(spec, error);
   std::optional<long> jobs = ParseNumber(options.value("-j", "0"), 0);
   if (!jobs) return UsageError(spec, "-j needs a number");
