@@ -11,6 +11,8 @@
 class ByteSource {
  public:
   static constexpr int kEnd = -1;
+  // Bytes read ahead at a time.
+  static constexpr uint32_t kBlockBytes = 16384;
 
   explicit ByteSource(VStream& stream) : stream_(stream) {}
   ByteSource(const ByteSource&) = delete;
@@ -32,7 +34,7 @@ class ByteSource {
   uint32_t next_ = 0;
   uint32_t end_ = 0;
   bool metEnd_ = false;
-  uint8_t buffer_[16384];
+  uint8_t buffer_[kBlockBytes];
 };
 
 #endif

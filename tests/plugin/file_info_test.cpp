@@ -81,19 +81,29 @@ TEST_P(FileInfo, BadHeadersAreBadi) {
 }
 
 TEST(FileInfoLarge, ReadsOnlyTheHeaderOfALargeFile) {
-  // 64 MiB that are not an image: the answer comes from the first bytes.
-  std::string path = test::ScratchPath("large.bin");
-  {
-    test::Bytes chunk(1 << 20, 'x');
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    for (int i = 0; i < 64; ++i)
-      std::fwrite(chunk.data(), 1, chunk.size(), f);
-    std::fclose(f);
+  // 64 MiB behind a few bytes that decide: the answer comes from those.
+  struct Case {
+    const char* head;
+    ResultCode result;
+    int32_t width;
+  };
+  for (Case c :
+       {Case{"", ResultCode::BADI, 0}, Case{"P6 4000 5592 255\n", ResultCode::RCOK, 4000}}) {
+    std::string path = test::ScratchPath("large.bin");
+    {
+      test::Bytes chunk(1 << 20, 'x');
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.head, f);
+      for (int i = 0; i < 64; ++i)
+        std::fwrite(chunk.data(), 1, chunk.size(), f);
+      std::fclose(f);
+    }
+    host::HostContext host;
+    std::unique_ptr<pix::ImageInfo> info;
+    EXPECT_EQ(host.FileInfo(TheModule(), path, FormatCode::PPM, &info), c.result) << c.head;
+    EXPECT_EQ(info->width, c.width);
   }
-  host::HostContext host;
-  std::unique_ptr<pix::ImageInfo> info;
-  EXPECT_EQ(host.FileInfo(TheModule(), path, FormatCode::PPM, &info), ResultCode::BADI);
 }
 
 TEST(FileInfoPeers, SizesOfEveryPeerFile) {

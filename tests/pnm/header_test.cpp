@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pnm/byte_source.h"
 #include "pnm/pnm_header.h"
 #include "support/stream_fixture.h"
 
@@ -96,19 +97,19 @@ TEST(HeaderStream, EndFlagIsClearAfterAHeaderInsideTheData) {
 }
 
 TEST(HeaderStream, NumbersAcrossTheReadAheadBlockBoundary) {
-  // A comment long enough that the width, the height and the maximum cross every block
-  // boundary position the reader might use.
-  for (size_t pad = 4090; pad < 4100; ++pad) {
-    std::string bytes = "P6\n#" + std::string(pad, 'c') + "\n12345 678 255\nX";
-    for (size_t lead = 0; lead < 3; ++lead) {
-      std::string shifted = bytes;
-      shifted.insert(3, std::string(lead, ' '));
-      test::StreamOver stream(Input::kMemory, test::ToBytes(shifted));
+  // A comment long enough that the width, the height and the maximum each cross the end of the
+  // first block read ahead at every position, over both stream kinds.
+  const size_t block = ByteSource::kBlockBytes;
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    for (size_t pad = block - 24; pad < block - 2; ++pad) {
+      std::string bytes = "P6\n#" + std::string(pad, 'c') + "\n12345 678 255\nX";
+      test::StreamOver stream(input, test::ToBytes(bytes));
       PnmHeader header;
       ASSERT_TRUE(ReadPnmHeader(*stream, &header)) << pad;
-      EXPECT_EQ(header.width, 12345);
-      EXPECT_EQ(header.height, 678);
-      EXPECT_EQ(stream->GetByte(), 'X');
+      EXPECT_EQ(header.width, 12345) << pad;
+      EXPECT_EQ(header.height, 678) << pad;
+      EXPECT_EQ(header.maximum, 255) << pad;
+      EXPECT_EQ(stream->GetByte(), 'X') << pad;
     }
   }
   std::string longComment = "P6\n#" + std::string(40000, 'c') + "\n3 4 255\nY";

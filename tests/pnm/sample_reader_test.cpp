@@ -53,6 +53,20 @@ TEST(ReadSample, NumbersSeparatedByAnyBlank) {
   }
 }
 
+TEST(ReadSample, NumbersAcrossTheReadAheadBlockBoundary) {
+  // Blanks put the two numbers across the end of the first block at every position.
+  const size_t block = ByteSource::kBlockBytes;
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    for (size_t blanks = block - 10; blanks <= block; ++blanks) {
+      int consumed;
+      EXPECT_EQ(Samples(input, std::string(blanks, ' ') + "12345 678", &consumed),
+                (std::vector<uint32_t>{12345, 678}))
+          << blanks;
+      EXPECT_EQ(consumed, static_cast<int>(blanks + 9));
+    }
+  }
+}
+
 TEST(ReadBitmapDigit, OneDigitPerPixelWithOrWithoutBlanks) {
   for (Input input : {Input::kFile, Input::kMemory}) {
     test::StreamOver stream(input, test::ToBytes("0101 1\n0 29x"));
