@@ -39,6 +39,10 @@ struct Call {
   bool appends;                     // a successful call appends one image
 };
 
+void PrintTo(const Call& call, std::ostream* os) {
+  *os << call.name;
+}
+
 const std::vector<ResultCode> kReading = {ResultCode::OMEM, ResultCode::RCOK};
 const std::vector<ResultCode> kSaving = {ResultCode::WERR, ResultCode::IERR, ResultCode::RCOK};
 

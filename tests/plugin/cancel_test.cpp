@@ -24,6 +24,10 @@ struct Operation {
   bool appends;  // a load or a thumbnail
 };
 
+void PrintTo(const Operation& op, std::ostream* os) {
+  *os << op.name;
+}
+
 std::vector<Operation> Operations() {
   std::vector<Operation> operations;
   for (char magic : {'1', '2', '3', '4', '5', '6'}) {
