@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 namespace fuzz {
 
@@ -63,6 +66,49 @@ void CheckProgress(const host::HostContext& host, ResultCode result,
     for (const host::ProgressReport* r : reports)
       Check(r->total == reports.front()->total, "the total changed");
   }
+}
+
+namespace {
+
+// The file of InputFile, removed when the process ends.
+struct ScratchFile {
+  ScratchFile()
+      : path((std::filesystem::temp_directory_path() /
+              ("vorm-fuzz-" + std::to_string(std::random_device{}()) + ".bin"))
+                 .string()) {}
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  const std::string path;
+};
+
+}  // namespace
+
+const std::string& InputFile(const uint8_t* data, size_t size) {
+  static const ScratchFile file;
+  std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  Check(!out.fail(), "the input file cannot be written");
+  return file.path;
+}
+
+Received ReceivedBy(const host::HostContext& host, ResultCode result) {
+  Received received{result, {}, {}};
+  for (const host::ProgressReport& r : host.reports())
+    received.steps.push_back(r.current);
+  for (uint32_t i = 0; i < host.imageCount(); ++i) {
+    const Image& image = *host.image(i);
+    std::vector<uint8_t> bytes(12);
+    std::memcpy(bytes.data(), &image.width, 4);
+    std::memcpy(bytes.data() + 4, &image.height, 4);
+    std::memcpy(bytes.data() + 8, &image.depth, 4);
+    const auto* pixels = static_cast<const uint8_t*>(image.pixels);
+    bytes.insert(bytes.end(), pixels, pixels + size_t{*image.Stride()} * uint32_t(image.height));
+    received.images.push_back(std::move(bytes));
+  }
+  return received;
 }
 
 }  // namespace fuzz

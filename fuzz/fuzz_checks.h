@@ -4,6 +4,8 @@
 #define VORM_FUZZ_FUZZ_CHECKS_H
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "host/host_context.h"
 
@@ -35,6 +37,22 @@ void CheckHandover(const host::HostContext& host, ResultCode result);
 // total throughout.
 void CheckProgress(const host::HostContext& host, ResultCode result,
                    std::initializer_list<const char*> messages);
+
+// The input's bytes in a file of this process's own, rewritten for every input, so that a
+// call can read them over a file stream too; its path.
+const std::string& InputFile(const uint8_t* data, size_t size);
+
+// What a reading call handed the host: its result, the reports' steps, and every appended
+// image (size, depth and pixel rows). The same input over a file and over memory gives the same.
+struct Received {
+  ResultCode result;
+  std::vector<int32_t> steps;
+  std::vector<std::vector<uint8_t>> images;
+  bool operator==(const Received& other) const {
+    return result == other.result && steps == other.steps && images == other.images;
+  }
+};
+Received ReceivedBy(const host::HostContext& host, ResultCode result);
 
 }  // namespace fuzz
 

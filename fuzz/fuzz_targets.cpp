@@ -1,29 +1,52 @@
 #include "fuzz/fuzz_targets.h"
 
 #include <memory>
+#include <string>
 
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzz_input.h"
 
 namespace fuzz {
 
+namespace {
+
+// Reads the input as memory (file false) or as a file.
+void UseInput(host::HostContext& host, const FuzzInput& in, bool file) {
+  if (file) {
+    host.UseFiles();
+  } else {
+    host.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));
+  }
+}
+
+}  // namespace
+
 void FileInfoTarget(const host::Module& module, const uint8_t* data, size_t size) {
   FuzzInput in(data, size);
   FormatCode format = in.Format();
   if (in.restSize() == 0) return;  // memory input of no bytes names a file instead
-  host::HostContext host;
-  PrepareHost(host);
-  host.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));
-  std::unique_ptr<pix::ImageInfo> info;
-  ResultCode result = host.FileInfo(module, "", format, &info);
-  CheckResult(result, {ResultCode::RCOK, ResultCode::BADI});
-  Check(info != nullptr, "no information record");
-  Check(host.counters().allocPixels == 0, "pixels asked for information");
-  if (result == ResultCode::RCOK) {
-    Check(info->description != nullptr, "no description");
-    Check(info->fileSize == in.restSize(), "a wrong file size");
-    Check(info->width >= 0 && info->height >= 0, "a negative size");
+  const std::string& path = InputFile(in.rest(), in.restSize());
+  std::unique_ptr<pix::ImageInfo> infos[2];
+  ResultCode results[2];
+  for (bool file : {false, true}) {
+    host::HostContext host;
+    PrepareHost(host);
+    UseInput(host, in, file);
+    std::unique_ptr<pix::ImageInfo>& info = infos[file];
+    ResultCode result = results[file] = host.FileInfo(module, path, format, &info);
+    CheckResult(result, {ResultCode::RCOK, ResultCode::BADI});
+    Check(info != nullptr, "no information record");
+    Check(host.counters().allocPixels == 0, "pixels asked for information");
+    if (result == ResultCode::RCOK) {
+      Check(info->description != nullptr, "no description");
+      Check(info->fileSize == in.restSize(), "a wrong file size");
+      Check(info->width >= 0 && info->height >= 0, "a negative size");
+    }
   }
+  const pix::ImageInfo &memory = *infos[0], &file = *infos[1];
+  Check(results[0] == results[1] && memory.format == file.format && memory.width == file.width &&
+            memory.height == file.height && memory.depth == file.depth,
+        "a file and the same bytes in memory give different information");
 }
 
 void LoadTarget(const host::Module& module, const uint8_t* data, size_t size) {
@@ -33,17 +56,23 @@ void LoadTarget(const host::Module& module, const uint8_t* data, size_t size) {
   pix::RAWLoadDesc options;
   if (flags & 0x10) in.RawOptions(&options);
   if (in.restSize() == 0) return;
-  host::HostContext host;
-  PrepareHost(host);
-  if (flags & 1) host.EnableProgress();
-  host.CancelAtReport((flags >> 1) & 7);
-  if (flags & 0x20) host.FailAllocPixelsAt(1);
-  host.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));
-  ResultCode result = host.Load(module, "", format, flags & 0x10 ? &options : nullptr);
-  CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
-                       ResultCode::BADA, ResultCode::IERR});
-  CheckHandover(host, result);
-  CheckProgress(host, result, {"loading..."});
+  const std::string& path = InputFile(in.rest(), in.restSize());
+  Received received[2];
+  for (bool file : {false, true}) {
+    host::HostContext host;
+    PrepareHost(host);
+    if (flags & 1) host.EnableProgress();
+    host.CancelAtReport((flags >> 1) & 7);
+    if (flags & 0x20) host.FailAllocPixelsAt(1);
+    UseInput(host, in, file);
+    ResultCode result = host.Load(module, path, format, flags & 0x10 ? &options : nullptr);
+    CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
+                         ResultCode::BADA, ResultCode::IERR});
+    CheckHandover(host, result);
+    CheckProgress(host, result, {"loading..."});
+    received[file] = ReceivedBy(host, result);
+  }
+  Check(received[0] == received[1], "a file and the same bytes in memory load differently");
 }
 
 void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t size) {
@@ -53,24 +82,31 @@ void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t siz
   int32_t boxWidth = in.Size();
   int32_t boxHeight = in.Size();
   if (in.restSize() == 0) return;
-  host::HostContext host;
-  PrepareHost(host);
-  if (flags & 1) host.EnableProgress();
-  host.CancelAtReport((flags >> 1) & 7);
-  if (flags & 0x20) host.FailAllocPixelsAt(1);
-  host.WantThumbnail(boxWidth, boxHeight);
-  host.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));
-  ResultCode result = host.Thumbnail(module, "", format);
-  CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
-                       ResultCode::IERR});
-  CheckHandover(host, result);
-  CheckProgress(host, result, {"loading..."});
-  if (result == ResultCode::RCOK) {
-    const Image& image = *host.image(0);
-    Check(image.width >= 1 && image.height >= 1, "an empty thumbnail");
-    Check(boxWidth < 1 || boxHeight < 1 || image.width <= boxWidth || image.height <= boxHeight,
-          "a thumbnail larger than its box in both directions");
+  const std::string& path = InputFile(in.rest(), in.restSize());
+  Received received[2];
+  for (bool file : {false, true}) {
+    host::HostContext host;
+    PrepareHost(host);
+    if (flags & 1) host.EnableProgress();
+    host.CancelAtReport((flags >> 1) & 7);
+    if (flags & 0x20) host.FailAllocPixelsAt(1);
+    host.WantThumbnail(boxWidth, boxHeight);
+    UseInput(host, in, file);
+    ResultCode result = host.Thumbnail(module, path, format);
+    CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
+                         ResultCode::IERR});
+    CheckHandover(host, result);
+    CheckProgress(host, result, {"loading..."});
+    if (result == ResultCode::RCOK) {
+      const Image& image = *host.image(0);
+      Check(image.width >= 1 && image.height >= 1, "an empty thumbnail");
+      Check(boxWidth < 1 || boxHeight < 1 || image.width <= boxWidth || image.height <= boxHeight,
+            "a thumbnail larger than its box in both directions");
+    }
+    received[file] = ReceivedBy(host, result);
   }
+  Check(received[0] == received[1],
+        "a file and the same bytes in memory give different thumbnails");
 }
 
 }  // namespace fuzz
