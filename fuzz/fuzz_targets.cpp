@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_targets.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,32 @@ void UseInput(host::HostContext& host, const FuzzInput& in, bool file) {
   } else {
     host.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));
   }
+}
+
+// Makes the reading call over memory and over a file with the choices of flags (1 progress,
+// 2..14 cancel at a report, 0x20 no pixels); checks what each gave (look adds the call's own
+// checks) and that both gave the same.
+void ReadBothWays(const FuzzInput& in, uint8_t flags,
+                  const std::function<ResultCode(host::HostContext&, const std::string&)>& call,
+                  std::initializer_list<ResultCode> allowed,
+                  const std::function<void(const host::HostContext&, ResultCode)>& look) {
+  const std::string& path = InputFile(in.rest(), in.restSize());
+  Received received[2];
+  for (bool file : {false, true}) {
+    host::HostContext host;
+    PrepareHost(host);
+    if (flags & 1) host.EnableProgress();
+    host.CancelAtReport((flags >> 1) & 7);
+    if (flags & 0x20) host.FailAllocPixelsAt(1);
+    UseInput(host, in, file);
+    ResultCode result = call(host, path);
+    CheckResult(result, allowed);
+    CheckHandover(host, result);
+    CheckProgress(host, result, {"loading..."});
+    look(host, result);
+    received[file] = ReceivedBy(host, result);
+  }
+  Check(received[0] == received[1], "a file and the same bytes in memory read differently");
 }
 
 }  // namespace
@@ -56,23 +83,14 @@ void LoadTarget(const host::Module& module, const uint8_t* data, size_t size) {
   pix::RAWLoadDesc options;
   if (flags & 0x10) in.RawOptions(&options);
   if (in.restSize() == 0) return;
-  const std::string& path = InputFile(in.rest(), in.restSize());
-  Received received[2];
-  for (bool file : {false, true}) {
-    host::HostContext host;
-    PrepareHost(host);
-    if (flags & 1) host.EnableProgress();
-    host.CancelAtReport((flags >> 1) & 7);
-    if (flags & 0x20) host.FailAllocPixelsAt(1);
-    UseInput(host, in, file);
-    ResultCode result = host.Load(module, path, format, flags & 0x10 ? &options : nullptr);
-    CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
-                         ResultCode::BADA, ResultCode::IERR});
-    CheckHandover(host, result);
-    CheckProgress(host, result, {"loading..."});
-    received[file] = ReceivedBy(host, result);
-  }
-  Check(received[0] == received[1], "a file and the same bytes in memory load differently");
+  ReadBothWays(
+      in, flags,
+      [&](host::HostContext& host, const std::string& path) {
+        return host.Load(module, path, format, flags & 0x10 ? &options : nullptr);
+      },
+      {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA, ResultCode::BADA,
+       ResultCode::IERR},
+      [](const host::HostContext&, ResultCode) {});
 }
 
 void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t size) {
@@ -82,31 +100,20 @@ void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t siz
   int32_t boxWidth = in.Size();
   int32_t boxHeight = in.Size();
   if (in.restSize() == 0) return;
-  const std::string& path = InputFile(in.rest(), in.restSize());
-  Received received[2];
-  for (bool file : {false, true}) {
-    host::HostContext host;
-    PrepareHost(host);
-    if (flags & 1) host.EnableProgress();
-    host.CancelAtReport((flags >> 1) & 7);
-    if (flags & 0x20) host.FailAllocPixelsAt(1);
-    host.WantThumbnail(boxWidth, boxHeight);
-    UseInput(host, in, file);
-    ResultCode result = host.Thumbnail(module, path, format);
-    CheckResult(result, {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA,
-                         ResultCode::IERR});
-    CheckHandover(host, result);
-    CheckProgress(host, result, {"loading..."});
-    if (result == ResultCode::RCOK) {
-      const Image& image = *host.image(0);
-      Check(image.width >= 1 && image.height >= 1, "an empty thumbnail");
-      Check(boxWidth < 1 || boxHeight < 1 || image.width <= boxWidth || image.height <= boxHeight,
-            "a thumbnail larger than its box in both directions");
-    }
-    received[file] = ReceivedBy(host, result);
-  }
-  Check(received[0] == received[1],
-        "a file and the same bytes in memory give different thumbnails");
+  ReadBothWays(
+      in, flags,
+      [&](host::HostContext& host, const std::string& path) {
+        host.WantThumbnail(boxWidth, boxHeight);
+        return host.Thumbnail(module, path, format);
+      },
+      {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA, ResultCode::IERR},
+      [&](const host::HostContext& host, ResultCode result) {
+        if (result != ResultCode::RCOK) return;
+        const Image& image = *host.image(0);
+        Check(image.width >= 1 && image.height >= 1, "an empty thumbnail");
+        Check(boxWidth < 1 || boxHeight < 1 || image.width <= boxWidth || image.height <= boxHeight,
+              "a thumbnail larger than its box in both directions");
+      });
 }
 
 }  // namespace fuzz
