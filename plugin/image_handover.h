@@ -14,6 +14,15 @@ inline std::unique_ptr<Image> NewHostImage(int32_t width, int32_t height, void* 
   return std::unique_ptr<Image>(new (std::nothrow) Image(width, height, pixels, 72.0, 72.0));
 }
 
+// The same at 24 or 32 bits per pixel: constructed, then the host's pixels installed at that
+// depth (rows padded to 4 bytes, still the host's).
+inline std::unique_ptr<Image> NewHostImage(int32_t width, int32_t height, int32_t depth,
+                                           void* pixels) {
+  std::unique_ptr<Image> image = NewHostImage(width, height, pixels);
+  if (image) image->InstallPixels(pixels, nullptr, depth, width, height, true, false, false);
+  return image;
+}
+
 // Appends the image to the host's list, which owns it from then on. When the list cannot grow
 // (corelib_out_of_memory) the image is deleted on the way out.
 inline void AppendImage(LoadContext& context, std::unique_ptr<Image> image) {
