@@ -30,7 +30,8 @@ uint32_t RawLayout::SampleDepth() const {
 std::optional<RawRowBytes> MeasureRows(const RawLayout& layout) {
   std::optional<uint32_t> stored = core::PackedRowBytes(layout.width, layout.SampleDepth());
   if (!stored) return std::nullopt;
-  return RawRowBytes{*stored, *stored / static_cast<uint32_t>(layout.samples.channels)};
+  const uint32_t planes = layout.Planar() ? static_cast<uint32_t>(layout.samples.channels) : 1;
+  return RawRowBytes{*stored, *stored / planes};
 }
 
 namespace {

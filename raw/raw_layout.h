@@ -33,14 +33,14 @@ struct RawLayout {
 // The byte counts of reading a readable layout; each is below 2^31.
 struct RawRowBytes {
   uint32_t stored;    // one stored row, unpadded
-  uint32_t planeRow;  // one channel's part of it in a planar file
+  uint32_t planeRow;  // one channel's part of it in a planar file, all of it otherwise
 };
 
 // Empty when the stored row does not fit below 2^31 bytes.
 std::optional<RawRowBytes> MeasureRows(const RawLayout& layout);
 
-// The file offset of row y of plane k in a planar file: header + k x plane + y x (plane row +
-// padding), in 64-bit arithmetic since it passes 2^32 for large layouts.
+// The file offset of row y of plane k: header + k x plane + y x (plane row + padding), in
+// 64-bit arithmetic since it passes 2^32 for large layouts. An interleaved file is one plane.
 int64_t PlaneRowOffset(const RawLayout& layout, const RawRowBytes& rows, int32_t k, int32_t y);
 
 // Whether every plane row of a planar layout starts where a 32-bit seek reaches.

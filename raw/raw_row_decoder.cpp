@@ -58,31 +58,30 @@ const uint8_t* RawRowDecoder::Decode(int32_t y) {
 }
 
 // Reads row y of every plane (the whole stored row of an interleaved file), each from its own
-// offset: whether every one was read in full. A planar row starts zeroed, so that plane rows
-// the file does not hold read as 0.
+// offset: whether every one was read in full. A plane row the file does not hold whole reads
+// as samples of 0, never as what the buffer held before.
 bool RawRowDecoder::ReadPlaneRows(int32_t y) {
   const int32_t planes = planar_ ? layout_.samples.channels : 1;
-  const uint32_t planeRow = planar_ ? rows_.planeRow : rows_.stored;
-  if (planar_) std::memset(stored_.get(), 0, rows_.stored);
+  const uint32_t planeRow = rows_.planeRow;
   bool whole = true;
   for (int32_t k = 0; k < planes; ++k) {
-    const int64_t offset = PlaneRowOffset(layout_, rows_, k, y);
-    // Offsets a 32-bit seek cannot reach hold nothing this stream can read.
-    if (offset < 0 || offset > static_cast<int64_t>(core::kMaxBufferBytes)) {
+    uint8_t* plane = stored_.get() + size_t{planeRow} * static_cast<uint32_t>(k);
+    if (!ReadAt(PlaneRowOffset(layout_, rows_, k, y), plane, planeRow)) {
+      std::memset(plane, 0, planeRow);
       whole = false;
-      continue;
     }
-    // Rows that follow each other are read without a seek.
-    if (offset != position_ && !stream_.Seek(static_cast<int32_t>(offset), kSeekStart)) {
-      position_ = -1;
-      whole = false;
-      continue;
-    }
-    const bool read = stream_.Read(stored_.get() + size_t{planeRow} * k, planeRow, 1) == 1;
-    position_ = read ? offset + planeRow : -1;
-    whole = whole && read;
   }
   return whole;
+}
+
+bool RawRowDecoder::ReadAt(int64_t offset, uint8_t* destination, uint32_t bytes) {
+  // Offsets a 32-bit seek cannot reach hold nothing this stream can read.
+  if (offset < 0 || offset > static_cast<int64_t>(core::kMaxBufferBytes)) return false;
+  // Rows that follow each other are read without a seek.
+  const bool there = offset == position_ || stream_.Seek(static_cast<int32_t>(offset), kSeekStart);
+  const bool read = there && stream_.Read(destination, bytes, 1) == 1;
+  position_ = read ? offset + bytes : -1;
+  return read;
 }
 
 // The planes' samples (one byte each after the reduction), pixel by pixel in image order:

@@ -31,6 +31,8 @@ class RawRowDecoder {
 
  private:
   bool ReadPlaneRows(int32_t y);
+  // bytes bytes from offset; false when the file does not hold them all.
+  bool ReadAt(int64_t offset, uint8_t* destination, uint32_t bytes);
   void AssemblePlanes();
 
   VStream& stream_;
