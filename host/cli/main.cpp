@@ -14,15 +14,16 @@ int UsageError(const VerbSpec& spec, const std::string& message) {
   return 2;
 }
 
-int FailureStatus(ResultCode result) {
-  return result == ResultCode::USRA && Interrupted() ? 130 : 1;
+int FailureStatus(ResultCode) {
+  return Interrupted() ? 130 : 1;
 }
 
 }  // namespace cli
 
 namespace {
 
-const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad, &cli::kConvert};
+const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad, &cli::kThumb,
+                                   &cli::kConvert};
 
 int Usage(std::FILE* stream) {
   std::fprintf(stream,

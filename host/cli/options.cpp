@@ -78,7 +78,7 @@ void PrintHelp(const VerbSpec& spec) {
     for (const OptionSpec& option : *options) {
       std::string left =
           std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
-      std::printf("  %-22s %s\n", left.c_str(), option.help);
+      std::printf("  %-28s %s\n", left.c_str(), option.help);
     }
   }
 }

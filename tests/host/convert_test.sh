@@ -33,8 +33,8 @@ done
 pamtopnm "$work/bw" >/dev/null
 
 # Usage errors answer 2, a missing input 1.
-status=0; "$host" convert "$peer/magick-ppm-16x5.ppm" "$work/out.raw" 2>/dev/null || status=$?
-[ "$status" = 2 ] || { echo "RAW output: status $status" >&2; exit 1; }
+status=0; "$host" convert --format tiff "$peer/magick-ppm-16x5.ppm" "$work/out" 2>/dev/null || status=$?
+[ "$status" = 2 ] || { echo "unknown format: status $status" >&2; exit 1; }
 status=0; "$host" convert "$work/missing.ppm" "$work/out.ppm" 2>/dev/null || status=$?
 [ "$status" = 1 ] || { echo "missing input: status $status" >&2; exit 1; }
 echo "convert: all conversions read back alike"

@@ -45,10 +45,7 @@ ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes) {
 
 class Loading : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, Loading, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, Loading, test::BothInputs(), test::InputTestName);
 
 TEST_P(Loading, PeerFilesDecodeToTheirPixels) {
   for (const test::PeerFixture& f : test::PeerFixtures()) {

@@ -78,10 +78,7 @@ std::vector<int32_t> Currents(const host::HostContext& host) {
 
 class Thumbnails : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, Thumbnails, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, Thumbnails, test::BothInputs(), test::InputTestName);
 
 TEST_P(Thumbnails, PeerFilesInBoxesSmallerEqualAndLarger) {
   for (const test::PeerFixture& f : test::PeerFixtures()) {
