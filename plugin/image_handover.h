@@ -7,6 +7,7 @@
 
 #include "image/image.h"
 #include "plugin/load_context.h"
+#include "thumbnail/thumb_scaler.h"
 
 // A 32-bit image of 72 pixels per inch over the host's buffer (which stays the host's); null
 // when the record cannot be allocated.
@@ -28,6 +29,18 @@ inline std::unique_ptr<Image> NewHostImage(int32_t width, int32_t height, int32_
 inline void AppendImage(LoadContext& context, std::unique_ptr<Image> image) {
   context.images.append(image.get());
   image.release();
+}
+
+// Appends the thumbnail the scaler built ('RCOK'); 'OMEM' when the image record cannot be
+// allocated. The pixels are taken only once the list holds the image: a failed append leaves
+// them to the scaler, which gives them back.
+inline ResultCode AppendThumbnail(LoadContext& context, ThumbScaler& scaler) {
+  std::unique_ptr<Image> image =
+      NewHostImage(scaler.outWidth(), scaler.outHeight(), scaler.pixels());
+  if (!image) return ResultCode::OMEM;
+  AppendImage(context, std::move(image));
+  scaler.TakePixels();
+  return ResultCode::RCOK;
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "raw_files.h"
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
 #include "support/stream_fixture.h"
@@ -23,12 +24,7 @@ ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes,
   return host.Load(TheModule(), over.path(), FormatCode::RAW, options);
 }
 
-std::vector<int32_t> Currents(const host::HostContext& host) {
-  std::vector<int32_t> currents;
-  for (const host::ProgressReport& r : host.reports())
-    currents.push_back(r.current);
-  return currents;
-}
+using test::Currents;
 
 // The loaded image against what the layout's file cut to length must give; nothing leaked.
 void ExpectLoads(host::HostContext& host, ResultCode result, const Layout& layout, size_t length) {
@@ -195,11 +191,8 @@ TEST_P(RawLoading, FailureTable) {
     Bytes file = c.length == all ? rawtest::FileBytes(c.layout) : Bytes(c.length, 9);
     pix::RAWLoadDesc options = rawtest::Options(c.layout);
     EXPECT_EQ(Load(host, GetParam(), file, &options), c.result);
-    EXPECT_EQ(host.counters().allocPixels, c.allocCalls);
     EXPECT_EQ(Currents(host), c.reports);
-    EXPECT_EQ(host.imageCount(), 0u);
-    EXPECT_EQ(host.livePixelBuffers(), 0u) << "every buffer is given back";
-    EXPECT_EQ(host.counters().freePixels + host.counters().freePixelsNull, c.allocCalls);
+    test::ExpectNothingLeft(host, c.allocCalls);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "raw_files.h"
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
 #include "support/test_images.h"
@@ -20,21 +21,7 @@ pix::BaseFormatDesc RawOptions(bool grey = false) {
   return options;
 }
 
-std::vector<int32_t> Currents(const host::HostContext& host) {
-  std::vector<int32_t> currents;
-  for (const host::ProgressReport& r : host.reports())
-    currents.push_back(r.current);
-  return currents;
-}
-
-// A palette whose first entries are the given colours, blue first; the rest stay zero.
-test::Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
-  test::Palette palette(256, {0, 0, 0, 0});
-  size_t i = 0;
-  for (const auto& entry : entries)
-    palette[i++] = entry;
-  return palette;
-}
+using test::Currents;
 
 class RawSaving : public testing::TestWithParam<Output> {};
 
@@ -51,7 +38,7 @@ TEST_P(RawSaving, GoldenBytes) {
     Bytes expected;
   };
   // Blue first: entry 0 is red (10, 20, 200), entry 1 is (30, 40, 50) in red, green, blue.
-  const test::Palette two = Colours({{200, 20, 10, 0}, {50, 40, 30, 0}});
+  const test::Palette two = test::Colours({{200, 20, 10, 0}, {50, 40, 30, 0}});
   // clang-format off
   const Case cases[] = {
       {"32 bits: red first, alpha kept", false, 32, 2, 1,
@@ -98,7 +85,7 @@ TEST_P(RawSaving, SixtyFourBitImagesWriteTheHighBytesOfThreeChannels) {
 TEST_P(RawSaving, AnIndexedImageKeepsItsPaletteExchanged) {
   for (bool grey : {false, true}) {
     host::HostContext host;
-    Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, Colours({{200, 20, 10, 0}})));
+    Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, test::Colours({{200, 20, 10, 0}})));
     ASSERT_EQ(test::Save(host, RawOptions(grey), GetParam()).result, ResultCode::RCOK);
     const uint8_t* entry = image->paletteBlock.palette[0];
     // Red first now; in grey, (77 x 10 + 150 x 20 + 29 x 200) div 256 = 37.
@@ -134,24 +121,7 @@ TEST_P(RawSaving, FailuresKeepWhatWasWritten) {
 }
 
 TEST_P(RawSaving, WriteErrorsAreWerr) {
-  host::HostContext host;
-  pix::BaseFormatDesc options = RawOptions();
-  if (GetParam() == Output::kMemory) {
-    // The block cannot grow past its first 1000 bytes.
-    host.AddImage(MakeImage(24, 100, 100, Bytes(100 * 100 * 3, 9)));
-    host.UseMemoryOutput(true, 1000, 1000);
-    host.FailMemAt(2);
-    EXPECT_EQ(host.Save(test::TheModule(), "ignored", &options), ResultCode::WERR);
-    EXPECT_LE(host.outputSize(), 1000u);
-  } else {
-#if defined(__linux__)
-    // A full disk: a file this small stays in the stream's buffer until it is flushed.
-    host.AddImage(MakeImage(24, 2, 2, Bytes(12, 9)));
-    EXPECT_EQ(host.Save(test::TheModule(), "/dev/full", &options), ResultCode::WERR);
-#else
-    GTEST_SKIP() << "no full device here";
-#endif
-  }
+  test::ExpectWriteErrorIsWerr(RawOptions(), GetParam());
 }
 
 TEST_P(RawSaving, EmptyImageListThrowsOutOfRange) {

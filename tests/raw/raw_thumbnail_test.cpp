@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "raw_files.h"
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
 #include "support/stream_fixture.h"
@@ -129,14 +130,8 @@ TEST_P(RawThumbnails, FailuresGiveEverythingBack) {
     host.FailAllocPixelsAt(c.failAllocAt);
     host.CancelAtReport(c.cancelAt);
     EXPECT_EQ(Thumbnail(host, GetParam(), c.file, FormatCode::RAW, 100, 100), c.result);
-    std::vector<int32_t> currents;
-    for (const host::ProgressReport& r : host.reports())
-      currents.push_back(r.current);
-    EXPECT_EQ(currents, c.reports);
-    EXPECT_EQ(host.imageCount(), 0u);
-    EXPECT_EQ(host.livePixelBuffers(), 0u);
-    EXPECT_EQ(host.counters().allocPixels, 1);
-    EXPECT_EQ(host.counters().freePixels + host.counters().freePixelsNull, 1);
+    EXPECT_EQ(test::Currents(host), c.reports);
+    test::ExpectNothingLeft(host, 1);
   }
 }
 
@@ -146,13 +141,11 @@ TEST_P(RawThumbnails, ProgressIsPacedOnTheSource) {
   ASSERT_EQ(
       Thumbnail(host, GetParam(), rawtest::FileBytes({640, 480, 3, 8}), FormatCode::RAW, 100, 100),
       ResultCode::RCOK);
-  std::vector<int32_t> currents;
   for (const host::ProgressReport& r : host.reports()) {
-    currents.push_back(r.current);
     EXPECT_EQ(r.total, 480u);
     EXPECT_EQ(r.message, "loading...");
   }
-  EXPECT_EQ(currents, (std::vector<int32_t>{-1, 1, 121, 241, 361, -2}));
+  EXPECT_EQ(test::Currents(host), (std::vector<int32_t>{-1, 1, 121, 241, 361, -2}));
 }
 
 }  // namespace
