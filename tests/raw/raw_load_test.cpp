@@ -52,10 +52,7 @@ void ExpectLoads(host::HostContext& host, ResultCode result, const Layout& layou
 
 class RawLoading : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, RawLoading, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, RawLoading, test::BothInputs(), test::InputTestName);
 
 TEST_P(RawLoading, EveryLayoutLoadsToItsPixels) {
   struct Placement {

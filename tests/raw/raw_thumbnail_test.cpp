@@ -31,10 +31,7 @@ Bytes Pixels(const Image& image) {
 
 class RawThumbnails : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, RawThumbnails, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, RawThumbnails, test::BothInputs(), test::InputTestName);
 
 TEST_P(RawThumbnails, SourcesThatFitAreCopiedWithTheirAlpha) {
   // Guessed layouts: grey, colour (alpha 255), and colour with alpha of 8 and 16 bits.
