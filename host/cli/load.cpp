@@ -3,6 +3,7 @@
 
 #include "host/cli/image_input.h"
 #include "host/cli/progress_bar.h"
+#include "host/cli/raw_layout_options.h"
 #include "host/cli/verbs.h"
 #include "host/host_context.h"
 
@@ -12,11 +13,15 @@ namespace {
 
 int Run(const host::Module& module, const ParsedOptions& options) {
   if (options.operands().empty()) return UsageError(kLoad.spec, "no files given");
+  std::optional<pix::RAWLoadDesc> layout;
+  std::string error;
+  if (!ParseRawLayout(options, &layout, &error)) return UsageError(kLoad.spec, error);
   int status = 0;
   for (const std::string& path : options.operands()) {
     host::HostContext host;
     auto start = std::chrono::steady_clock::now();
-    int loaded = ReadImage(module, host, path, options, BarsWanted(options.has("--quiet")), false);
+    int loaded = ReadImage(module, host, path, options, BarsWanted(options.has("--quiet")), false,
+                           layout ? &*layout : nullptr);
     std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     status = std::max(status, loaded);
     if (Interrupted()) break;
@@ -30,7 +35,8 @@ int Run(const host::Module& module, const ParsedOptions& options) {
 
 }  // namespace
 
-const Verb kLoad = {{"load", "FILE...", "Decode files and show their size and the time taken.", {}},
-                    Run};
+const Verb kLoad = {
+    {"load", "FILE...", "Decode files and show their size and the time taken.", RawLayoutOptions()},
+    Run};
 
 }  // namespace cli

@@ -64,6 +64,15 @@ with open(path("text.ppm"), "w") as f:
     f.write("this is not an image\n")
 colour = peer("pillow-ppm-16x5.ppm")
 grey = peer("netpbm-plain-pgm-9x2.pgm")
+# RAW files: 921600 bytes are guessed as 640 x 480 pixels of 3 bytes; a planar 4 x 2 file of
+# three 16-bit channels behind a 4-byte header, written here.
+guessed = path("guessed.raw")
+with open(guessed, "wb") as f:
+    f.write(bytes((i * 7) & 255 for i in range(921600)))
+planar = path("planar.raw")
+with open(planar, "wb") as f:
+    f.write(b"\xdd" * 4 + bytes((i * 3) & 255 for i in range(4 * 2 * 3 * 2)))
+layout = ["--raw", "4x2x3x16", "--planar", "--big-endian", "--header", "4"]
 
 # name, words, status, text the output must hold (stdout + stderr), file -> magic it must have
 CASES = [
@@ -95,6 +104,19 @@ CASES = [
     ("thumb default box", ["thumb", colour, path("t2.pgm")], 0, "thumbnail 16 x 5",
      {"t2.pgm": b"P5"}),
     ("thumb of a bad file", ["thumb", path("text.ppm"), path("t3.ppm")], 1, "BADI", {}),
+    ("info of a RAW file", ["info", guessed], 0, "RAW, 640 x 480, 0 bits, RAW pixel format", {}),
+    ("load a guessed RAW file", ["load", guessed], 0, "640 x 480, 24 bits", {}),
+    ("load a RAW layout", ["load"] + layout + [planar], 0, "4 x 2, 32 bits", {}),
+    ("RAW layout too short", ["load", "--raw", "4x2", planar], 2, "--raw needs WxHxC", {}),
+    ("RAW layout option alone", ["load", "--planar", planar], 2, "give --raw WxHxC too", {}),
+    ("RAW layout of a bad kind", ["load", "--raw", "4x2x2", planar], 1, "BADA", {}),
+    ("convert a RAW layout", ["convert"] + layout + [planar, path("r.ppm")], 0, "r.ppm: ppm, 4 x 2",
+     {"r.ppm": b"P6"}),
+    ("convert to RAW", ["convert", guessed, path("g.raw")], 0, "g.raw: raw, 640 x 480", {}),
+    ("convert to RAW in memory", ["convert", "--memory", "--to", "raw", guessed, path("m-raw")],
+     0, "m-raw: raw, 640 x 480", {}),
+    ("thumb of a RAW file", ["thumb", "--box", "50x50", guessed, path("t4.ppm")], 0,
+     "thumbnail 50 x 38", {"t4.ppm": b"P6"}),
 ]
 
 for name, words, status, text, files in CASES:
@@ -107,6 +129,21 @@ for name, words, status, text, files in CASES:
         check(name, os.path.exists(path(file)) and magic(file) == start,
               "%s does not start with %r" % (file, start))
 check("failed thumb leaves no file", not os.path.exists(path("t3.ppm")))
+
+
+def contents(name):
+    with open(name, "rb") as f:
+        return f.read()
+
+
+# RAW output of a 24-bit image is the file it came from; the planar file's high bytes, red
+# first, make the P6 raster.
+for written in ("g.raw", "m-raw"):
+    check("RAW round trip", contents(path(written)) == contents(guessed), written)
+samples = contents(planar)[4:]
+raster = bytes(samples[k * 16 + y * 8 + x * 2] for y in range(2) for x in range(4)
+               for k in range(3))
+check("planar RAW to P6", contents(path("r.ppm")).endswith(b"\n255\n" + raster))
 
 # A batch with one bad file: the bad one is named, the others are written, the status is 1.
 out = path("batch")
@@ -170,4 +207,4 @@ shutil.rmtree(WORK)
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print("vorm-host: %d invocations behaved" % (len(CASES) + 2 + (0 if runner else 4)))
+print("vorm-host: %d invocations behaved" % (len(CASES) + 4 + (0 if runner else 4)))

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
 #include "support/stream_fixture.h"
@@ -69,12 +70,7 @@ Bytes MakeP6(int width, int height) {
   return bytes;
 }
 
-std::vector<int32_t> Currents(const host::HostContext& host) {
-  std::vector<int32_t> currents;
-  for (const host::ProgressReport& r : host.reports())
-    currents.push_back(r.current);
-  return currents;
-}
+using test::Currents;
 
 class Thumbnails : public testing::TestWithParam<Input> {};
 

@@ -107,4 +107,12 @@ std::unique_ptr<Image> IndexedPicture(int32_t width, int32_t height) {
   return MakeImage(8, width, height, indices, GreyPalette());
 }
 
+Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
+  Palette palette(256, {0, 0, 0, 0});
+  size_t i = 0;
+  for (const auto& entry : entries)
+    palette[i++] = entry;
+  return palette;
+}
+
 }  // namespace test
