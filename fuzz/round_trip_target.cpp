@@ -1,6 +1,6 @@
-// The round trip: the input is loaded, saved to memory as every Netpbm format and variant, and
-// each file read back by the module, fully and as a thumbnail, then compared with what was
-// loaded.
+// The round trip: the input is loaded, saved to memory as every Netpbm format and variant and
+// as RAW, and each file read back by the module (the Netpbm ones also as thumbnails), then
+// compared with what was loaded.
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
@@ -22,10 +22,11 @@ struct Variant {
   bool binary;
 };
 
-// PBM comes last: its reduction rewrites the image in place.
+// PBM comes last: its reduction rewrites the image in place. RAW has a single variant.
 constexpr Variant kVariants[] = {
     {FormatCode::PPM, true},  {FormatCode::PPM, false}, {FormatCode::PGM, true},
-    {FormatCode::PGM, false}, {FormatCode::PBM, false}, {FormatCode::PBM, true},
+    {FormatCode::PGM, false}, {FormatCode::RAW, true},  {FormatCode::PBM, false},
+    {FormatCode::PBM, true},
 };
 
 // The pixels of a loaded image (24 or 32 bits) as values 0xAARRGGBB, row after row.
@@ -51,10 +52,12 @@ uint32_t Opaque(uint32_t level) {
 }
 
 // What a saved pixel reads back as. Netpbm files keep no alpha; a greymap keeps the red channel
-// or, asked for grey, the grey value, which a grey pixmap keeps too.
+// or, asked for grey, the grey value, which a grey pixmap keeps too. A RAW file keeps alpha
+// and, asked for grey, holds the grey value.
 uint32_t ReadBack(uint32_t pixel, FormatCode format, bool grey) {
   const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
   const uint32_t level = (77 * r + 150 * g + 29 * b) >> 8;
+  if (format == FormatCode::RAW) return grey ? (pixel & 0xFF000000u) | level * 0x010101u : pixel;
   if (grey) return Opaque(level);
   return format == FormatCode::PGM ? Opaque(r) : pixel | 0xFF000000u;
 }
@@ -68,18 +71,26 @@ struct ReadBackFile {
   std::vector<uint32_t> thumbnail;
 };
 
+// A RAW file is read with the layout it was written in, and gets no thumbnail: those always
+// take the guessed layout.
 ReadBackFile ReadSaved(const host::Module& module, const host::HostContext& saver,
-                       FormatCode format, int32_t boxWidth, int32_t boxHeight) {
+                       FormatCode format, const Image& saved, int32_t boxWidth, int32_t boxHeight) {
   host::HostContext reader;
   reader.LimitPixelBytes(kRoundTripPixelLimit);
   reader.UseMemoryInput(saver.output(), saver.outputSize());
+  pix::RAWLoadDesc layout;
+  layout.width = saved.width;
+  layout.height = saved.height;
+  layout.channels = saved.depth == 32 ? 4 : 3;
   ReadBackFile file;
-  file.loaded = reader.Load(module, "", format);
+  file.loaded = reader.Load(module, "", format, format == FormatCode::RAW ? &layout : nullptr);
   CheckHandover(reader, file.loaded);
   if (file.loaded != ResultCode::RCOK) return file;
   const Image& image = *reader.image(0);
-  Check(image.depth == 32, "a saved file reads back at another depth");
+  Check(image.depth == (format == FormatCode::RAW ? saved.depth : 32),
+        "a saved file reads back at another depth");
   file.pixels = PixelsOf(image);
+  if (format == FormatCode::RAW) return file;
   reader.ClearImages();
   reader.WantThumbnail(boxWidth, boxHeight);
   file.thumbnailed = reader.Thumbnail(module, "", format);
@@ -145,7 +156,9 @@ void RoundTripTarget(const host::Module& module, const uint8_t* data, size_t siz
       continue;
     }
     Check(saved == ResultCode::RCOK, "a loaded picture failed to save");
-    ReadBackFile back = ReadSaved(module, source, variant.format, boxWidth, boxHeight);
+    // A RAW file of no bytes cannot be given as memory input.
+    if (variant.format == FormatCode::RAW && empty) continue;
+    ReadBackFile back = ReadSaved(module, source, variant.format, image, boxWidth, boxHeight);
     Check(back.loaded == ResultCode::RCOK, "a saved file does not read back");
     Check(back.pixels.size() == original.size(), "a saved file reads back at another size");
     if (variant.format == FormatCode::PBM) {
@@ -162,7 +175,7 @@ void RoundTripTarget(const host::Module& module, const uint8_t* data, size_t siz
               "a saved pixel reads back changed");
       }
     }
-    if (empty) continue;
+    if (empty || variant.format == FormatCode::RAW) continue;
     Check(back.thumbnailed == ResultCode::RCOK, "a saved file gives no thumbnail");
     if (first.thumbnail.empty()) {
       Check(inputThumbnail.empty() || back.thumbnail == inputThumbnail,

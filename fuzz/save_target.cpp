@@ -20,7 +20,8 @@ constexpr FormatCode kFormats[] = {FormatCode::PBM, FormatCode::PGM, FormatCode:
 // Pictures above this stay without pixels, as when the host's copy could not be made.
 constexpr uint64_t kPictureLimit = 1 << 20;
 // A text file has a line end for every row, even one without pixels: a picture of width 0
-// keeps to this many rows, so that its file stays small.
+// keeps to this many rows, so that its file stays small. The converted row is allocated
+// whatever the height: a picture without rows keeps to rows of kPictureLimit pixels.
 constexpr int32_t kEmptyRowLimit = 1 << 16;
 
 bool IsNetpbm(FormatCode format) {
@@ -80,6 +81,7 @@ void PictureFrom(FuzzInput& in, host::HostContext& host, Picture* picture) {
   image->width = in.Size();
   image->height = in.Size();
   if (image->width == 0) image->height = std::min(image->height, kEmptyRowLimit);
+  if (image->height == 0) image->width = std::min<int32_t>(image->width, kPictureLimit);
   image->paletteBlock.alignRows = in.Byte() & 1;
   image->ownsPixels = 0;
   for (auto& entry : image->paletteBlock.palette) {
@@ -155,8 +157,14 @@ void SaveTarget(const host::Module& module, const uint8_t* data, size_t size) {
   host::HostContext reader;
   PrepareHost(reader);
   reader.UseMemoryInput(host.output(), host.outputSize());
-  Check(reader.Load(module, "", options.netpbm.format) == ResultCode::RCOK,
-        "a saved file does not read back");
+  const ResultCode loaded = reader.Load(module, "", options.netpbm.format);
+  // A picture without rows may be wider than a row of 32-bit pixels can be in a 32-bit
+  // process: the loader refuses it.
+  if (image.height == 0 && uint64_t{static_cast<uint32_t>(image.width)} * 4 >= 1u << 31) {
+    Check(loaded == ResultCode::OMEM, "a row past 2^31 bytes loaded");
+    return;
+  }
+  Check(loaded == ResultCode::RCOK, "a saved file does not read back");
   Check(reader.image(0)->width == image.width && reader.image(0)->height == image.height,
         "a saved file reads back at another size");
 }
