@@ -1,6 +1,7 @@
-// Hostile Netpbm inputs through the three reading calls, over both stream kinds and on every
-// target (the 32-bit builds too): sizes at and around the 32-bit limits, maxima at their edges,
-// and the known ways readers fail, each row named for the fault it pins.
+// Hostile inputs over both stream kinds and on every target (the 32-bit builds too): Netpbm
+// headers and rasters through the three reading calls (sizes at and around the 32-bit limits,
+// maxima at their edges, the known ways readers fail), and hostile load options; each row is
+// named for the fault it pins.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,90 @@ TEST_P(HostileInput, EveryReadingCallEndsAsItShould) {
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
                          testing::Combine(testing::ValuesIn(kCases), test::BothInputs()),
                          [](const testing::TestParamInfo<HostileInput::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  test::InputName(std::get<1>(info.param));
+                         });
+
+}  // namespace
+
+namespace {
+
+// RAW load options with hostile fields, options of other kinds and none at all, over a file of
+// 4096 bytes; and Netpbm loads, which ignore whatever options come with them.
+struct RawOptionsCase {
+  const char* name;
+  FormatCode format;
+  int kind;  // 0: RAW load options, 1: save options, 2: the base record, 3: none
+  int32_t width, height, channels, bits, headerSize, rowPadding;
+  uint8_t interleaved;
+  ResultCode result;
+};
+
+constexpr int32_t kMax = 2147483647, kMin = -2147483647 - 1;
+const ResultCode BADA = ResultCode::BADA;
+
+const RawOptionsCase kRawCases[] = {
+    {"NoOptionsGuesses", FormatCode::RAW, 3, 0, 0, 0, 0, 0, 0, 1, RCOK},
+    {"SaveOptionsForALoad", FormatCode::RAW, 1, 0, 0, 0, 0, 0, 0, 1, BADA},
+    {"BaseRecordForALoad", FormatCode::RAW, 2, 0, 0, 0, 0, 0, 0, 1, BADA},
+    {"WidthZero", FormatCode::RAW, 0, 0, 4, 3, 8, 0, 0, 1, BADA},
+    {"HeightNegative", FormatCode::RAW, 0, 4, -1, 3, 8, 0, 0, 1, BADA},
+    {"TwoChannels", FormatCode::RAW, 0, 4, 4, 2, 8, 0, 0, 1, BADA},
+    {"TwelveBits", FormatCode::RAW, 0, 4, 4, 3, 12, 0, 0, 1, BADA},
+    {"HeaderPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, kMax, 0, 1, BADI},
+    {"HeaderNegative", FormatCode::RAW, 0, 4, 4, 3, 8, -1, 0, 1, BADI},
+    {"HeaderMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, kMin, 0, 1, BADI},
+    {"PaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 1, RCOK},
+    {"PaddingMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMin, 1, RCOK},
+    {"PlanarPaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 0, OMEM},
+    {"PlanarPaddingMostNegative", FormatCode::RAW, 0, 4, 4, 4, 16, 0, kMin, 0, OMEM},
+    {"PlanarPlanesPast2To31Bytes", FormatCode::RAW, 0, 4, 4, 3, 8, 0, 1 << 29, 0, OMEM},
+    {"RowPast2To31Bytes", FormatCode::RAW, 0, kMax, 1, 3, 8, 0, 0, 1, OMEM},
+    {"BufferPast2To32Bytes", FormatCode::RAW, 0, 65536, 65536, 1, 8, 0, 0, 1, OMEM},
+    {"BufferJustAbove2To31Bytes", FormatCode::RAW, 0, 23171, 23171, 4, 8, 0, 0, 1, OMEM},
+    {"TallestColumn", FormatCode::RAW, 0, 1, kMax, 4, 16, 0, 0, 1, OMEM},
+    {"NetpbmIgnoresRawOptions", FormatCode::PPM, 0, kMax, kMin, 2, 12, kMax, kMin, 0, RCOK},
+    {"NetpbmIgnoresSaveOptions", FormatCode::PPM, 1, 0, 0, 0, 0, 0, 0, 1, RCOK},
+};
+
+void PrintTo(const RawOptionsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostileOptions : public testing::TestWithParam<std::tuple<RawOptionsCase, Input>> {};
+
+TEST_P(HostileOptions, LoadEndsAsItShould) {
+  const auto& [c, input] = GetParam();
+  test::Bytes bytes(4096);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(i * 7);
+  if (c.format != FormatCode::RAW) bytes = test::ToBytes("P6 2 1 255\n123456");
+  pix::RAWLoadDesc raw;
+  raw.width = c.width;
+  raw.height = c.height;
+  raw.channels = c.channels;
+  raw.bitsPerSample = c.bits;
+  raw.headerSize = c.headerSize;
+  raw.rowPadding = c.rowPadding;
+  raw.interleaved = c.interleaved;
+  pix::PPMSave save(FormatCode::RAW);
+  pix::BaseFormatDesc base(FormatCode::RAW);
+  pix::BaseFormatDesc* const records[] = {&raw, &save, &base, nullptr};
+  host::HostContext host;
+  host.LimitPixelBytes(1 << 20);
+  host.EnableProgress();
+  test::InputOver over(input, bytes, host);
+  EXPECT_EQ(host.Load(TheModule(), over.path(), c.format, records[c.kind]), c.result);
+  if (c.result == BADA || c.result == OMEM) {
+    EXPECT_EQ(host.counters().allocPixels, 0) << "refused before the host is asked";
+  }
+  EXPECT_EQ(host.imageCount(), c.result == RCOK ? 1u : 0u);
+  EXPECT_EQ(host.livePixelBuffers(), host.imageCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileOptions,
+                         testing::Combine(testing::ValuesIn(kRawCases), test::BothInputs()),
+                         [](const testing::TestParamInfo<HostileOptions::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   test::InputName(std::get<1>(info.param));
                          });
