@@ -46,44 +46,82 @@ void PrintTo(const Call& call, std::ostream* os) {
 const std::vector<ResultCode> kReading = {ResultCode::OMEM, ResultCode::RCOK};
 const std::vector<ResultCode> kSaving = {ResultCode::WERR, ResultCode::IERR, ResultCode::RCOK};
 
-// Every reading call on every magic over both stream kinds, and every save of both kinds of
-// picture to a file and to memory through the host's functions.
+// A file to read: its bytes, the format code, and the RAW layout the host gives, if any.
+struct Source {
+  std::string name;
+  Bytes bytes;
+  FormatCode format;
+  std::shared_ptr<pix::RAWLoadDesc> layout;
+};
+
+std::vector<Source> Sources() {
+  std::vector<Source> sources;
+  for (char magic : {'1', '2', '3', '4', '5', '6'})
+    sources.push_back(
+        {std::string("P") + magic, test::NetpbmFile(magic, 400, 300), FormatCode::PPM, nullptr});
+  Bytes raw(640 * 480 * 3);
+  for (size_t i = 0; i < raw.size(); ++i)
+    raw[i] = static_cast<uint8_t>(i * 5 + i / 2000);
+  // The length of 640 x 480 colour pixels: the guess finds the layout.
+  sources.push_back({"RawGuessed", raw, FormatCode::RAW, nullptr});
+  auto planar = std::make_shared<pix::RAWLoadDesc>();
+  planar->width = 300;
+  planar->height = 200;
+  planar->channels = 4;
+  planar->bitsPerSample = 16;
+  planar->interleaved = 0;
+  planar->rowPadding = 2;
+  sources.push_back({"RawPlanar", raw, FormatCode::RAW, planar});
+  auto grey = std::make_shared<pix::RAWLoadDesc>();
+  grey->width = 500;
+  grey->height = 400;
+  grey->channels = 1;
+  grey->headerSize = 100;
+  sources.push_back({"RawGrey", raw, FormatCode::RAW, grey});
+  return sources;
+}
+
+// Every reading call on every source over both stream kinds (information and thumbnails only
+// for sources without a layout: they take none), and every save of both kinds of picture to a
+// file and to memory through the host's functions.
 std::vector<Call> Calls() {
   std::vector<Call> calls;
-  for (char magic : {'1', '2', '3', '4', '5', '6'}) {
+  for (const Source& source : Sources()) {
     for (Input input : {Input::kFile, Input::kMemory}) {
-      auto file = std::make_shared<Bytes>(test::NetpbmFile(magic, 400, 300));
-      std::string name = std::string("P") + magic + test::InputName(input);
+      auto file = std::make_shared<Bytes>(source.bytes);
+      const FormatCode format = source.format;
+      std::string name = source.name + test::InputName(input);
       // The input stays with the call; its path is read there.
       auto over = [file, input](host::HostContext& host) {
         host.EnableProgress();
         host.WantThumbnail(64, 64);
         return std::make_shared<test::InputOver>(input, *file, host);
       };
+      auto layout = source.layout;
+      calls.push_back({"Load" + name,
+                       [over, format, layout](host::HostContext& host) -> Prepared {
+                         auto in = over(host);
+                         return [&host, in, format, layout] {
+                           return host.Load(TheModule(), in->path(), format, layout.get());
+                         };
+                       },
+                       kReading, true});
+      if (layout) continue;
       calls.push_back({"FileInfo" + name,
-                       [over](host::HostContext& host) -> Prepared {
+                       [over, format](host::HostContext& host) -> Prepared {
                          auto in = over(host);
                          auto info = std::make_shared<std::unique_ptr<pix::ImageInfo>>();
-                         return [&host, in, info] {
-                           return host.FileInfo(TheModule(), in->path(), FormatCode::PPM,
-                                                info.get());
+                         return [&host, in, format, info] {
+                           return host.FileInfo(TheModule(), in->path(), format, info.get());
                          };
                        },
                        {ResultCode::RCOK},
                        false});
-      calls.push_back({"Load" + name,
-                       [over](host::HostContext& host) -> Prepared {
-                         auto in = over(host);
-                         return [&host, in] {
-                           return host.Load(TheModule(), in->path(), FormatCode::PPM);
-                         };
-                       },
-                       kReading, true});
       calls.push_back({"Thumbnail" + name,
-                       [over](host::HostContext& host) -> Prepared {
+                       [over, format](host::HostContext& host) -> Prepared {
                          auto in = over(host);
-                         return [&host, in] {
-                           return host.Thumbnail(TheModule(), in->path(), FormatCode::PPM);
+                         return [&host, in, format] {
+                           return host.Thumbnail(TheModule(), in->path(), format);
                          };
                        },
                        kReading, true});
@@ -96,7 +134,8 @@ std::vector<Call> Calls() {
   };
   const Target targets[] = {{"P1", FormatCode::PBM, false}, {"P4", FormatCode::PBM, true},
                             {"P2", FormatCode::PGM, false}, {"P5", FormatCode::PGM, true},
-                            {"P3", FormatCode::PPM, false}, {"P6", FormatCode::PPM, true}};
+                            {"P3", FormatCode::PPM, false}, {"P6", FormatCode::PPM, true},
+                            {"Raw", FormatCode::RAW, true}};
   for (const Target& t : targets) {
     for (bool indexed : {false, true}) {
       for (bool memory : {false, true}) {
