@@ -49,6 +49,32 @@ std::vector<Operation> Operations() {
                             true});
     }
   }
+  // RAW: 640 x 480 colour pixels, guessed from the length or laid out in planes by the host.
+  auto raw = std::make_shared<Bytes>(640 * 480 * 3);
+  for (size_t i = 0; i < raw->size(); ++i)
+    (*raw)[i] = static_cast<uint8_t>(i * 3 + i / 999);
+  auto planar = std::make_shared<pix::RAWLoadDesc>();
+  planar->width = 640;
+  planar->height = 480;
+  planar->interleaved = 0;
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    for (auto layout : {std::shared_ptr<pix::RAWLoadDesc>(), planar}) {
+      operations.push_back(
+          {std::string("LoadRaw") + (layout ? "Planar" : "Guessed") + test::InputName(input),
+           [raw, layout, input](host::HostContext& host) {
+             test::InputOver over(input, *raw, host);
+             return host.Load(TheModule(), over.path(), FormatCode::RAW, layout.get());
+           },
+           true});
+    }
+    operations.push_back({std::string("ThumbnailRaw") + test::InputName(input),
+                          [raw, input](host::HostContext& host) {
+                            test::InputOver over(input, *raw, host);
+                            host.WantThumbnail(100, 100);
+                            return host.Thumbnail(TheModule(), over.path(), FormatCode::RAW);
+                          },
+                          true});
+  }
   struct Save {
     const char* name;
     FormatCode format;
@@ -58,7 +84,9 @@ std::vector<Operation> Operations() {
   for (Save s : {Save{"PbmReducedFromColour", FormatCode::PBM, false},
                  Save{"PbmReducedFromIndexed", FormatCode::PBM, true},
                  Save{"PgmFromColour", FormatCode::PGM, false},
-                 Save{"PpmFromIndexed", FormatCode::PPM, true}}) {
+                 Save{"PpmFromIndexed", FormatCode::PPM, true},
+                 Save{"RawFromColour", FormatCode::RAW, false},
+                 Save{"RawFromIndexed", FormatCode::RAW, true}}) {
     for (test::Output output : {test::Output::kFile, test::Output::kMemory}) {
       operations.push_back(
           {std::string("Save") + s.name + (output == test::Output::kFile ? "File" : "Memory"),

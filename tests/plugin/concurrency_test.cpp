@@ -62,9 +62,23 @@ std::vector<Job> Jobs() {
                     }
                     return digest;
                   }});
-  for (char magic : {'1', '2', '3', '4', '5', '6'}) {
+  struct Source {
+    std::string name;
+    Bytes bytes;
+    FormatCode format;
+  };
+  std::vector<Source> sources;
+  for (char magic : {'1', '2', '3', '4', '5', '6'})
+    sources.push_back(
+        {std::string("P") + magic, test::NetpbmFile(magic, 400, 300), FormatCode::PPM});
+  Bytes raw(640 * 480 * 3);  // a length the guess knows
+  for (size_t i = 0; i < raw.size(); ++i)
+    raw[i] = static_cast<uint8_t>(i * 3 + i / 999);
+  sources.push_back({"Raw", raw, FormatCode::RAW});
+  for (const Source& source : sources) {
+    const FormatCode format = source.format;
     for (Input input : {Input::kFile, Input::kMemory}) {
-      auto file = std::make_shared<Bytes>(test::NetpbmFile(magic, 400, 300));
+      auto file = std::make_shared<Bytes>(source.bytes);
       // Each call reads a file of its own or the shared block, which nobody writes.
       auto read = [file, input](host::HostContext& host, const std::string& prefix) {
         host.EnableProgress();
@@ -75,22 +89,21 @@ std::vector<Job> Jobs() {
         test::WriteFile(prefix + ".pnm", *file);
         return prefix + ".pnm";
       };
-      std::string name = std::string("P") + magic + test::InputName(input);
-      jobs.push_back({"FileInfo" + name, [read](const std::string& prefix) {
+      std::string name = source.name + test::InputName(input);
+      jobs.push_back({"FileInfo" + name, [read, format](const std::string& prefix) {
                         host::HostContext host;
                         std::unique_ptr<pix::ImageInfo> info;
                         ResultCode result =
-                            host.FileInfo(TheModule(), read(host, prefix), FormatCode::PPM, &info);
+                            host.FileInfo(TheModule(), read(host, prefix), format, &info);
                         return Digest(host, result) + " " + std::to_string(info->width) + "x" +
                                std::to_string(info->height) + "x" + std::to_string(info->depth) +
                                " " + info->description + " " + std::to_string(info->fileSize);
                       }});
-      jobs.push_back({"Load" + name, [read](const std::string& prefix) {
+      jobs.push_back({"Load" + name, [read, format](const std::string& prefix) {
                         host::HostContext host;
-                        return Digest(host,
-                                      host.Load(TheModule(), read(host, prefix), FormatCode::PPM));
+                        return Digest(host, host.Load(TheModule(), read(host, prefix), format));
                       }});
-      jobs.push_back({"Thumbnail" + name, [read](const std::string& prefix) {
+      jobs.push_back({"Thumbnail" + name, [read, format](const std::string& prefix) {
                         host::HostContext host;
                         host.WantThumbnail(90, 70);
                         return Digest(
@@ -98,7 +111,7 @@ std::vector<Job> Jobs() {
                       }});
     }
   }
-  for (FormatCode format : {FormatCode::PBM, FormatCode::PGM, FormatCode::PPM}) {
+  for (FormatCode format : {FormatCode::PBM, FormatCode::PGM, FormatCode::PPM, FormatCode::RAW}) {
     for (bool indexed : {false, true}) {
       for (test::Output output : {test::Output::kFile, test::Output::kMemory}) {
         std::string name = "Save" + host::CodeLetters(format) + (indexed ? "Indexed" : "Colour") +
