@@ -116,7 +116,8 @@ void SaveTarget(const host::Module& module, const uint8_t* data, size_t size) {
   PrepareHost(host);
   if (flags & 1) host.EnableProgress();
   host.CancelAtReport(flags >> 2 & 3);
-  host.UseMemoryOutput(hostFunctions, uint32_t{in.Byte()} << 4, uint32_t{in.Byte()} << 4);
+  // The block grows linearly, by the host's step: steps of 16K and more keep saves quick.
+  host.UseMemoryOutput(hostFunctions, uint32_t{in.Byte()} << 4, uint32_t{in.Byte()} << 14);
   host.FailMemAt(failMemAt);
   Picture picture{};
   if (!emptyList) PictureFrom(in, host, &picture);

@@ -19,7 +19,11 @@ ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* o
   // An empty file leaves nothing to guess from.
   if (given == nullptr && layout.width == 0) return ResultCode::BADI;
   if (!layout.Readable()) return ResultCode::BADA;
-  if (layout.samples.headerSize != 0 && !stream.Seek(layout.samples.headerSize, kSeekStart)) {
+  // A header that ends past the data is refused before anything else, over a file (where a
+  // seek past the end succeeds) as over memory (where it fails).
+  const int32_t header = layout.samples.headerSize;
+  if (header != 0 &&
+      (static_cast<uint32_t>(header) > stream.Size() || !stream.Seek(header, kSeekStart))) {
     return ResultCode::BADI;
   }
 

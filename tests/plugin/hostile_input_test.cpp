@@ -141,6 +141,8 @@ const RawOptionsCase kRawCases[] = {
     {"TwoChannels", FormatCode::RAW, 0, 4, 4, 2, 8, 0, 0, 1, BADA},
     {"TwelveBits", FormatCode::RAW, 0, 4, 4, 3, 12, 0, 0, 1, BADA},
     {"HeaderPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, kMax, 0, 1, BADI},
+    {"HeaderJustPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 4097, 0, 1, BADI},
+    {"HeaderPastTheEndOfAHugeLayout", FormatCode::RAW, 0, 188547616, 16, 1, 16, 8192, 0, 1, BADI},
     {"HeaderNegative", FormatCode::RAW, 0, 4, 4, 3, 8, -1, 0, 1, BADI},
     {"HeaderMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, kMin, 0, 1, BADI},
     {"PaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 1, RCOK},
@@ -184,8 +186,10 @@ TEST_P(HostileOptions, LoadEndsAsItShould) {
   host.EnableProgress();
   test::InputOver over(input, bytes, host);
   EXPECT_EQ(host.Load(TheModule(), over.path(), c.format, records[c.kind]), c.result);
-  if (c.result == BADA || c.result == OMEM) {
-    EXPECT_EQ(host.counters().allocPixels, 0) << "refused before the host is asked";
+  // Bad options, sizes a 32-bit process cannot hold, and headers past the end of the data are
+  // refused before the host is asked, over both stream kinds.
+  if (c.result != RCOK) {
+    EXPECT_EQ(host.counters().allocPixels, 0);
   }
   EXPECT_EQ(host.imageCount(), c.result == RCOK ? 1u : 0u);
   EXPECT_EQ(host.livePixelBuffers(), host.imageCount());
