@@ -59,23 +59,13 @@ std::vector<Source> Sources() {
   for (char magic : {'1', '2', '3', '4', '5', '6'})
     sources.push_back(
         {std::string("P") + magic, test::NetpbmFile(magic, 400, 300), FormatCode::PPM, nullptr});
-  Bytes raw(640 * 480 * 3);
-  for (size_t i = 0; i < raw.size(); ++i)
-    raw[i] = static_cast<uint8_t>(i * 5 + i / 2000);
+  const Bytes raw = test::VariedBytes(640 * 480 * 3);
   // The length of 640 x 480 colour pixels: the guess finds the layout.
   sources.push_back({"RawGuessed", raw, FormatCode::RAW, nullptr});
-  auto planar = std::make_shared<pix::RAWLoadDesc>();
-  planar->width = 300;
-  planar->height = 200;
-  planar->channels = 4;
-  planar->bitsPerSample = 16;
-  planar->interleaved = 0;
+  auto planar = std::make_shared<pix::RAWLoadDesc>(test::RawOptions(300, 200, 4, 16, true));
   planar->rowPadding = 2;
   sources.push_back({"RawPlanar", raw, FormatCode::RAW, planar});
-  auto grey = std::make_shared<pix::RAWLoadDesc>();
-  grey->width = 500;
-  grey->height = 400;
-  grey->channels = 1;
+  auto grey = std::make_shared<pix::RAWLoadDesc>(test::RawOptions(500, 400, 1, 8, false));
   grey->headerSize = 100;
   sources.push_back({"RawGrey", raw, FormatCode::RAW, grey});
   return sources;

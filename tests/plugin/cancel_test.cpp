@@ -50,13 +50,8 @@ std::vector<Operation> Operations() {
     }
   }
   // RAW: 640 x 480 colour pixels, guessed from the length or laid out in planes by the host.
-  auto raw = std::make_shared<Bytes>(640 * 480 * 3);
-  for (size_t i = 0; i < raw->size(); ++i)
-    (*raw)[i] = static_cast<uint8_t>(i * 3 + i / 999);
-  auto planar = std::make_shared<pix::RAWLoadDesc>();
-  planar->width = 640;
-  planar->height = 480;
-  planar->interleaved = 0;
+  auto raw = std::make_shared<Bytes>(test::VariedBytes(640 * 480 * 3));
+  auto planar = std::make_shared<pix::RAWLoadDesc>(test::RawOptions(640, 480, 3, 8, true));
   for (Input input : {Input::kFile, Input::kMemory}) {
     for (auto layout : {std::shared_ptr<pix::RAWLoadDesc>(), planar}) {
       operations.push_back(

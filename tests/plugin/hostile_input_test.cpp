@@ -9,6 +9,7 @@
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
 #include "support/stream_fixture.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -166,18 +167,11 @@ class HostileOptions : public testing::TestWithParam<std::tuple<RawOptionsCase, 
 
 TEST_P(HostileOptions, LoadEndsAsItShould) {
   const auto& [c, input] = GetParam();
-  test::Bytes bytes(4096);
-  for (size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = static_cast<uint8_t>(i * 7);
-  if (c.format != FormatCode::RAW) bytes = test::ToBytes("P6 2 1 255\n123456");
-  pix::RAWLoadDesc raw;
-  raw.width = c.width;
-  raw.height = c.height;
-  raw.channels = c.channels;
-  raw.bitsPerSample = c.bits;
+  const test::Bytes bytes =
+      c.format == FormatCode::RAW ? test::VariedBytes(4096) : test::ToBytes("P6 2 1 255\n123456");
+  pix::RAWLoadDesc raw = test::RawOptions(c.width, c.height, c.channels, c.bits, !c.interleaved);
   raw.headerSize = c.headerSize;
   raw.rowPadding = c.rowPadding;
-  raw.interleaved = c.interleaved;
   pix::PPMSave save(FormatCode::RAW);
   pix::BaseFormatDesc base(FormatCode::RAW);
   pix::BaseFormatDesc* const records[] = {&raw, &save, &base, nullptr};

@@ -93,6 +93,24 @@ Bytes NetpbmFile(char magic, int width, int height) {
   return bytes;
 }
 
+Bytes VariedBytes(size_t size) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<uint8_t>(i * 5 + i / 999);
+  return bytes;
+}
+
+pix::RAWLoadDesc RawOptions(int32_t width, int32_t height, int32_t channels, int32_t bits,
+                            bool planar) {
+  pix::RAWLoadDesc options;
+  options.width = width;
+  options.height = height;
+  options.channels = channels;
+  options.bitsPerSample = bits;
+  options.interleaved = planar ? 0 : 1;
+  return options;
+}
+
 std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height) {
   Bytes pixels(size_t(width) * height * 3);
   for (size_t i = 0; i < pixels.size(); ++i)

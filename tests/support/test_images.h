@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/image.h"
+#include "plugin/format_records.h"
 #include "support/test_files.h"
 
 namespace test {
@@ -35,6 +36,13 @@ Palette GreyPalette();
 
 // A Netpbm file of the magic ('1' to '6', maximum 255) whose samples vary with the position.
 Bytes NetpbmFile(char magic, int width, int height);
+
+// Bytes that vary with their position: the samples of a RAW file.
+Bytes VariedBytes(size_t size);
+
+// RAW load options of this size and sample layout; the other fields keep their defaults.
+pix::RAWLoadDesc RawOptions(int32_t width, int32_t height, int32_t channels, int32_t bits,
+                            bool planar);
 
 // Pictures whose pixels vary: 24-bit colours, and 8-bit indices into the grey palette.
 std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height);
