@@ -18,8 +18,9 @@ inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
 }
 
-// Pixel requests above this are refused: the fuzzer explores sizes, not memory.
-inline constexpr uint64_t kPixelLimit = 64 << 20;
+// Pixel requests above this are refused: the fuzzer explores sizes, not memory. (A planar RAW
+// file seeks for every plane row: over a file, 16 million rows of one pixel take minutes.)
+inline constexpr uint64_t kPixelLimit = 16 << 20;
 
 // The context a target starts from: callbacks counting, large requests refused.
 void PrepareHost(host::HostContext& host);
