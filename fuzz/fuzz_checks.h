@@ -19,8 +19,8 @@ inline void Check(bool condition, const char* what) {
 }
 
 // Pixel requests above this are refused: the fuzzer explores sizes, not memory. (A planar RAW
-// file seeks for every plane row: over a file, 16 million rows of one pixel take minutes.)
-inline constexpr uint64_t kPixelLimit = 16 << 20;
+// file seeks for every plane row: over a file, a million rows of one pixel take seconds.)
+inline constexpr uint64_t kPixelLimit = 4 << 20;
 
 // The context a target starts from: callbacks counting, large requests refused.
 void PrepareHost(host::HostContext& host);
