@@ -58,7 +58,8 @@ void CheckProgress(const host::HostContext& host, ResultCode result,
     Check(reports.front()->current == -1, "the first report is not -1");
     for (size_t i = 1; i + 1 < reports.size(); ++i) {
       Check(reports[i]->current >= 1, "a step report below 1");
-      Check(reports[i]->current > reports[i - 1]->current, "reports do not rise");
+      // The reduction may report one step twice (Quantize... of a tall picture).
+      Check(reports[i]->current >= reports[i - 1]->current, "reports fall back");
     }
     if (result == ResultCode::RCOK || result == ResultCode::USRA) {
       Check(reports.size() >= 2 && reports.back()->current == -2, "no closing report");

@@ -34,8 +34,8 @@ void CheckResult(ResultCode result, std::initializer_list<ResultCode> allowed);
 void CheckHandover(const host::HostContext& host, ResultCode result);
 
 // Every report carries one of the messages, and the reports of each (one operation) follow the
-// protocol: -1 first, rising steps, -2 last when the call ended normally or was cancelled, one
-// total throughout.
+// protocol: -1 first, steps that never fall, -2 last when the call ended normally or was
+// cancelled, one total throughout.
 void CheckProgress(const host::HostContext& host, ResultCode result,
                    std::initializer_list<const char*> messages);
 
