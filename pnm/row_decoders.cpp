@@ -1,5 +1,6 @@
 #include "pnm/row_decoders.h"
 
+#include "image/pixel_rows.h"
 #include "pnm/sample_reader.h"
 
 namespace {
@@ -133,9 +134,7 @@ bool DecodeCompactAsciiRow(ByteSource& source, uint8_t* row, int32_t width, int 
 
 bool DecodePackedBitRow(VStream& stream, uint32_t* row, int32_t width, uint8_t* scratch) {
   if (!ReadRow(stream, scratch, (static_cast<uint32_t>(width) + 7) / 8)) return false;
-  for (int32_t x = 0; x < width; ++x) {
-    row[x] = kBlackWhite[(scratch[x / 8] >> (7 - x % 8)) & 1];
-  }
+  BitsToPixels(scratch, row, static_cast<uint32_t>(width));
   return true;
 }
 
@@ -147,9 +146,20 @@ bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels
                      const SampleScale& scale, uint8_t* scratch) {
   // One-byte samples go to the end of the row itself: widening from the front never
   // overwrites a sample before it is read.
-  uint32_t samples = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
-  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * static_cast<uint32_t>(width) - samples;
-  return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
+  const auto pixels = static_cast<uint32_t>(width);
+  uint32_t samples = pixels * static_cast<uint32_t>(channels);
+  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * pixels - samples;
+  if (scale.maximum() != 255) {
+    return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
+  }
+  // The common maximum: the samples are the pixels' bytes as they stand.
+  if (!ReadRow(stream, tail, samples)) return false;
+  if (channels == 1) {
+    GreyToPixels(tail, row, pixels);
+  } else {
+    RgbToPixels(tail, row, pixels);
+  }
+  return true;
 }
 
 bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,
