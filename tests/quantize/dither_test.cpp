@@ -1,6 +1,10 @@
 // The two error-diffusion routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "quantize/color_tree.h"
@@ -158,9 +162,84 @@ TEST(DitherTrueColor, NoWorkingStorageIsFalseAndWritesNothing) {
   ColorTree tree(image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  test::FailingAllocations failing(1 << 20);  // the cache of 2^18 indices
+  test::FailingAllocations failing(1 << 16);  // the cache: 2^18 entries of two bits
   EXPECT_FALSE(DitherTrueColor(tree));
   EXPECT_EQ(target, Bytes(2, 0xEE));
+}
+
+// Error diffusion as the routine's rules spell it out: every error added into two rows of
+// sixteenfold errors and read back from them, each pixel's entry cleared once read, the cache
+// of 2^18 indices filled by the first colour of each key.
+void DitherAsSpelledOut(const ColorTree& tree) {
+  const TreeImage& image = tree.image();
+  const uint32_t entries = image.width + 2;
+  std::vector<int32_t> cache(1u << 18, -1);
+  std::vector<std::array<int32_t, 3>> current(entries), next(entries);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const int64_t step = y % 2 == 0 ? -1 : 1;
+    int64_t x = step < 0 ? int64_t{image.width} - 1 : 0;
+    for (uint32_t i = 0; i < image.width; ++i, x += step) {
+      const uint8_t* pixel = image.source + size_t{y} * image.sourceStride + x * image.pixelBytes;
+      std::array<int32_t, 3>& here = current[x + 1];
+      uint8_t colour[3];
+      for (int c = 0; c < 3; ++c)
+        colour[c] = static_cast<uint8_t>(std::clamp(pixel[c] + (here[c] + 8) / 16, 0, 255));
+      int32_t& cached = cache[(colour[0] >> 2) << 12 | (colour[1] >> 2) << 6 | colour[2] >> 2];
+      if (cached < 0) {
+        cached = static_cast<int32_t>(tree.FindClosest(*tree.Descend(colour).parent, colour, 0));
+      }
+      image.target[size_t{y} * image.targetStride + x] = static_cast<uint8_t>(cached);
+      here = {};
+      for (int c = 0; c < 3; ++c) {
+        const int32_t error = colour[c] - image.palette[cached][c];
+        current[x + 1 + step][c] += 7 * error;
+        next[x + 1 - step][c] += 3 * error;
+        next[x + 1][c] += 5 * error;
+        next[x + 1 + step][c] += error;
+      }
+    }
+    std::swap(current, next);
+    next[0] = next[entries - 1] = {};
+  }
+}
+
+TEST(DitherTrueColor, AsSpelledOut) {
+  // Random pictures of every width from 1 to 64 and a few rows, 3- and 4-byte pixels, dithered
+  // to black and white and to a palette of 16 cluster means.
+  std::mt19937 random(43);
+  for (uint32_t width = 1; width <= 64; ++width) {
+    for (uint32_t pixelBytes : {3u, 4u}) {
+      for (uint32_t n : {2u, 16u}) {
+        SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(pixelBytes) +
+                     " bytes, " + std::to_string(n) + " colours");
+        const uint32_t height = 1 + random() % 5;
+        Bytes pixels(size_t{width} * height * pixelBytes);
+        for (uint8_t& byte : pixels)
+          byte = static_cast<uint8_t>(random());
+        Bytes target(size_t{width} * height);
+        uint8_t palette[256][4] = {};
+        TreeImage image;
+        image.source = pixels.data();
+        image.sourceStride = width * pixelBytes;
+        image.pixelBytes = pixelBytes;
+        image.width = width;
+        image.height = height;
+        image.target = target.data();
+        image.targetStride = width;
+        image.palette = palette;
+        ColorTree tree(image, nullptr, 0);
+        ASSERT_TRUE(tree.Begin(n, 0));
+        ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+        ASSERT_EQ(tree.Shrink(n), ColorTree::Outcome::kDone);
+        tree.MapImage(n, false, n == 2);
+        DitherAsSpelledOut(tree);
+        const Bytes spelledOut = target;
+        std::fill(target.begin(), target.end(), 0xEE);
+        ASSERT_TRUE(DitherTrueColor(tree));
+        EXPECT_EQ(target, spelledOut);
+      }
+    }
+  }
 }
 
 }  // namespace

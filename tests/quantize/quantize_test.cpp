@@ -304,7 +304,9 @@ TEST(Quantize, TrueColourDitheringWithoutStorageMapsDirectly) {
   auto direct = MakeImage(24, 64, 64, pixels);
   ASSERT_EQ(ReduceToBlackAndWhite(*direct, false), 2);
   auto dithered = MakeImage(24, 64, 64, pixels);
-  test::FailingAllocations cache(1 << 20);
+  // The tree's first node block is granted; the dithering's cache of 2^18 two-bit entries is
+  // the next allocation that large.
+  test::FailingAllocations cache(1 << 16, 1);
   ASSERT_EQ(ReduceToBlackAndWhite(*dithered, true), 2);
   EXPECT_EQ(cache.failures(), 1);
   EXPECT_EQ(PackedPixels(*dithered), PackedPixels(*direct));
