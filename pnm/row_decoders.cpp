@@ -1,5 +1,7 @@
 #include "pnm/row_decoders.h"
 
+#include <algorithm>
+
 #include "image/pixel_rows.h"
 #include "pnm/sample_reader.h"
 
@@ -44,20 +46,28 @@ bool ReadBitmapDigits(ByteSource& source, int32_t width, Store store) {
   return true;
 }
 
+// The samples are read a run of pixels at a time; when one fails, the pixels before it are
+// stored all the same, as reading pixel after pixel would have stored them.
 template <typename Store>
 bool ReadAsciiSamples(ByteSource& source, int32_t width, int channels, const SampleScale& scale,
                       Store store) {
-  for (int32_t x = 0; x < width; ++x) {
-    uint32_t s[3];
-    for (int c = 0; c < channels; ++c) {
-      if (!ReadSample(source, &s[c])) return false;
+  constexpr uint32_t kRun = 64;
+  uint32_t s[3 * kRun];
+  const auto pixels = static_cast<uint32_t>(width);
+  const auto perPixel = static_cast<uint32_t>(channels);
+  for (uint32_t x = 0; x < pixels; x += kRun) {
+    const uint32_t run = std::min(kRun, pixels - x);
+    const uint32_t read = ReadSamples(source, s, run * perPixel);
+    const uint32_t whole = read / perPixel;
+    for (uint32_t i = 0; i < whole; ++i) {
+      if (channels == 1) {
+        uint32_t v = scale(s[i]);
+        store(x + i, v, v, v);
+      } else {
+        store(x + i, scale(s[3 * i]), scale(s[3 * i + 1]), scale(s[3 * i + 2]));
+      }
     }
-    if (channels == 1) {
-      uint32_t v = scale(s[0]);
-      store(static_cast<uint32_t>(x), v, v, v);
-    } else {
-      store(static_cast<uint32_t>(x), scale(s[0]), scale(s[1]), scale(s[2]));
-    }
+    if (read != run * perPixel) return false;
   }
   return true;
 }
