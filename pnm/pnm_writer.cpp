@@ -45,11 +45,14 @@ class RowBlock {
   RowBlock& operator=(const RowBlock&) = delete;
   ~RowBlock() { Flush(); }
 
-  void Sample(uint8_t value) {
-    Reserve(4);
-    std::memcpy(bytes_ + used_, kSampleTexts.text[value], 4);
-    used_ += kSampleTexts.length[value];
+  // Room for at least n bytes from end() on; Commit(end) after writing them.
+  uint32_t MakeRoom(uint32_t n) {
+    Reserve(n);
+    return static_cast<uint32_t>(sizeof bytes_) - used_;
   }
+  uint8_t* end() { return bytes_ + used_; }
+  void Commit(uint8_t* end) { used_ = static_cast<uint32_t>(end - bytes_); }
+
   void Byte(uint8_t value) {
     Reserve(1);
     bytes_[used_++] = value;
@@ -80,6 +83,28 @@ class RowBlock {
   uint8_t bytes_[16384];
 };
 
+// "%u " for the first kSamples bytes of each pixel of kStep bytes, then a line feed: every byte
+// of a P1 row, byte 0 of a P2 pixel, all three of a P3 one.
+template <uint32_t kStep, uint32_t kSamples>
+void WriteSampleText(VStream& stream, const uint8_t* row, uint32_t width) {
+  constexpr uint32_t kMostPerPixel = 4 * kSamples;
+  RowBlock block(stream);
+  for (uint32_t x = 0; x < width;) {
+    // As many pixels as surely fit the block, written through a cursor of their own.
+    const uint32_t n = std::min(width - x, block.MakeRoom(kMostPerPixel) / kMostPerPixel);
+    uint8_t* out = block.end();
+    for (uint32_t i = 0; i < n; ++i, row += kStep) {
+      for (uint32_t s = 0; s < kSamples; ++s) {
+        std::memcpy(out, kSampleTexts.text[row[s]], 4);
+        out += kSampleTexts.length[row[s]];
+      }
+    }
+    block.Commit(out);
+    x += n;
+  }
+  block.Byte(kLineFeed);
+}
+
 // One binary row of width pixels of bitsPerPixel bits, in a single item.
 void WriteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width, uint32_t bitsPerPixel) {
   std::optional<uint32_t> bytes = core::PackedRowBytes(width, bitsPerPixel);
@@ -96,19 +121,14 @@ void WritePnmHeader(VStream& stream, char magic, uint32_t width, uint32_t height
 void WritePnmRow(VStream& stream, char magic, const uint8_t* row, uint32_t width) {
   switch (magic) {
     case '1':
-    case '2':
-    case '3': {
-      // "%u " per sample: every byte of a P1 row, byte 0 of a P2 pixel, all three of a P3 one.
-      const uint32_t step = magic == '1' ? 1 : 3;
-      const uint32_t samples = magic == '3' ? 3 : 1;
-      RowBlock block(stream);
-      for (uint32_t x = 0; x < width; ++x, row += step) {
-        for (uint32_t s = 0; s < samples; ++s)
-          block.Sample(row[s]);
-      }
-      block.Byte(kLineFeed);
+      WriteSampleText<1, 1>(stream, row, width);
       break;
-    }
+    case '2':
+      WriteSampleText<3, 1>(stream, row, width);
+      break;
+    case '3':
+      WriteSampleText<3, 3>(stream, row, width);
+      break;
     case '4':
       WriteBinaryRow(stream, row, width, 1);
       break;
