@@ -1,10 +1,7 @@
 // SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
 // white for PBM, converted row by row and written as P1 to P6.
-#include <optional>
-#include <utility>
-
 #include "image/image.h"
-#include "image/row_converter.h"
+#include "plugin/image_rows.h"
 #include "plugin/netpbm_flows.h"
 #include "plugin/progress.h"
 #include "pnm/pnm_writer.h"
@@ -47,48 +44,6 @@ bool ReduceToBlackAndWhite(Image& image, const pix::PPMSave& options, const Load
   return true;
 }
 
-// The palette of an indexed image, red first from now on, and grey when asked. The change is
-// the host's image's and stays.
-void PaletteRedFirst(PaletteBlock& block, bool grey) {
-  for (uint8_t* entry : block.palette) {
-    std::swap(entry[0], entry[2]);
-    if (grey) {
-      uint8_t value = static_cast<uint8_t>((77 * entry[0] + 150 * entry[1] + 29 * entry[2]) >> 8);
-      entry[0] = entry[1] = entry[2] = value;
-    }
-  }
-}
-
-// The image's rows, converted to targetDepth bits (red first) and written for the magic.
-ResultCode WriteRows(VStream& stream, const Image& image, char magic, uint32_t targetDepth,
-                     bool grey, RowProgress& progress) {
-  const uint32_t width = static_cast<uint32_t>(image.width);
-  const uint32_t height = static_cast<uint32_t>(image.height);
-  const uint32_t depth = static_cast<uint32_t>(image.depth);
-  std::optional<uint32_t> stride = image.Stride();
-  // An image whose pixel copy could not be made has a size and a depth but nothing to read.
-  bool hasPixels = image.pixels != nullptr || width == 0 || height == 0;
-  if (!stride || !hasPixels || !RowConverter::Converts(depth, targetDepth)) return ResultCode::IERR;
-  RowSource source;
-  source.rows = image.pixels;
-  source.width = width;
-  source.rowCount = image.height;
-  source.depth = depth;
-  source.stride = *stride;
-  source.palette = image.paletteBlock.palette;
-  source.swapRedBlue = true;
-  source.grey = grey;
-  RowConverter converter;
-  if (!converter.Prepare(source, targetDepth)) return ResultCode::IERR;
-  for (uint32_t y = 0; y < height; ++y) {
-    if (!progress.BeforeRow(y)) return ResultCode::USRA;
-    const uint8_t* row = converter.Convert(static_cast<int32_t>(y));
-    if (row == nullptr) return ResultCode::IERR;
-    WritePnmRow(stream, magic, row, width);
-  }
-  return ResultCode::RCOK;
-}
-
 }  // namespace
 
 ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options) {
@@ -111,7 +66,11 @@ ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc
   }
 
   const uint32_t targetDepth = magic == '1' ? 8 : static_cast<uint32_t>(target->depth);
-  ResultCode result = WriteRows(stream, image, magic, targetDepth, save->grey != 0, progress);
+  ResultCode result =
+      WriteImageRows(image, targetDepth, save->grey != 0, progress, [&](const uint8_t* row) {
+        WritePnmRow(stream, magic, row, width);
+        return true;
+      });
   progress.Finish();
   // Buffered bytes meet a full disk only when they leave: flushed before the error check.
   stream.Flush();

@@ -56,11 +56,5 @@ ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context) {
   progress.Finish();
   if (result != ResultCode::RCOK) return result;
 
-  std::unique_ptr<Image> image =
-      NewHostImage(scaler.outWidth(), scaler.outHeight(), scaler.pixels());
-  if (!image) return ResultCode::OMEM;
-  // Taken only once the list holds the image: a failed append leaves them to the scaler.
-  AppendImage(context, std::move(image));
-  scaler.TakePixels();
-  return ResultCode::RCOK;
+  return AppendThumbnail(context, scaler);
 }

@@ -5,6 +5,7 @@
 #include "host/cli/batch.h"
 #include "host/cli/image_input.h"
 #include "host/cli/image_output.h"
+#include "host/cli/raw_layout_options.h"
 #include "host/cli/verbs.h"
 #include "host/code_names.h"
 #include "host/host_context.h"
@@ -16,10 +17,16 @@ namespace {
 std::vector<OptionSpec> ConvertOptions() {
   std::vector<OptionSpec> options = OutputOptions();
   options.insert(options.end(), BatchOptions().begin(), BatchOptions().end());
+  options.insert(options.end(), RawLayoutOptions().begin(), RawLayoutOptions().end());
   return options;
 }
 
 int Run(const host::Module& module, const ParsedOptions& options) {
+  std::optional<pix::RAWLoadDesc> layout;
+  std::string layoutError;
+  if (!ParseRawLayout(options, &layout, &layoutError)) {
+    return UsageError(kConvert.spec, layoutError);
+  }
   return RunInputs(
       kConvert.spec, options, nullptr,
       [&](const std::string& in, const std::string& out, bool bars) {
@@ -28,7 +35,7 @@ int Run(const host::Module& module, const ParsedOptions& options) {
         if (!format) return UsageError(kConvert.spec, error);
         auto start = std::chrono::steady_clock::now();
         host::HostContext host;
-        int status = ReadImage(module, host, in, options, bars, false);
+        int status = ReadImage(module, host, in, options, bars, false, layout ? &*layout : nullptr);
         if (status == 0) status = WriteImage(module, host, out, *format, options, bars);
         if (status != 0) return status;
         std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;

@@ -23,7 +23,7 @@ const std::vector<OptionSpec>& BatchOptions() {
 }
 
 int ReadImage(const host::Module& module, host::HostContext& host, const std::string& in,
-              const ParsedOptions& options, bool bars, bool thumbnail) {
+              const ParsedOptions& options, bool bars, bool thumbnail, pix::RAWLoadDesc* layout) {
   CallInput input;
   std::string error;
   if (!input.Prepare(host, in, options.has("--memory"), &error)) {
@@ -35,7 +35,7 @@ int ReadImage(const host::Module& module, host::HostContext& host, const std::st
     ProgressBar bar(host, bars, in);
     FormatCode format = host::FormatForFile(in);
     result = thumbnail ? host.Thumbnail(module, input.path(), format)
-                       : host.Load(module, input.path(), format);
+                       : host.Load(module, input.path(), format, layout);
   }
   if (result == ResultCode::RCOK) return 0;
   PrintLine(stderr, in + ": " + host::Describe(result));
@@ -51,8 +51,9 @@ int RunInputs(const VerbSpec& spec, const ParsedOptions& options, const char* fa
     return one(operands[0], operands[1], BarsWanted(options.has("--quiet")));
   }
   if (operands.empty()) return UsageError(spec, "no files given");
-  std::optional<OutputFormat> format =
-      ChooseOutput(options, "", options.has("--format") ? nullptr : fallbackFormat, &error);
+  std::optional<OutputFormat> format = ChooseOutput(
+      options, "", options.has("--format") || options.has("--to") ? nullptr : fallbackFormat,
+      &error);
   if (!format) return UsageError(spec, error);
   std::optional<long> jobs = ParseNumber(options.value("-j", "0"), 0);
   if (!jobs) return UsageError(spec, "-j needs a number");

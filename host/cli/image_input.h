@@ -12,10 +12,12 @@
 
 namespace cli {
 
-// Loads in into the host's list: the whole image, or with thumbnail set the thumbnail of the
-// host's box. Errors are printed; the answer is the exit status, 0 when the image is there.
+// Loads in into the host's list: the whole image (with layout as the load options, or null),
+// or with thumbnail set the thumbnail of the host's box. Errors are printed; the answer is the
+// exit status, 0 when the image is there.
 int ReadImage(const host::Module& module, host::HostContext& host, const std::string& in,
-              const ParsedOptions& options, bool bars, bool thumbnail);
+              const ParsedOptions& options, bool bars, bool thumbnail,
+              pix::RAWLoadDesc* layout = nullptr);
 
 // The batch options: where the outputs go and how many files at once.
 const std::vector<OptionSpec>& BatchOptions();

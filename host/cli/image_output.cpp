@@ -14,6 +14,7 @@ namespace cli {
 const std::vector<OptionSpec>& OutputOptions() {
   static const std::vector<OptionSpec> options = {
       {"--format", "pbm|pgm|ppm|raw|png", "the format to write (default: by OUT's extension)"},
+      {"--to", "FORMAT", "the same as --format"},
       {"--ascii", nullptr, "write P1, P2 or P3 instead of P4, P5 or P6"},
       {"--grey", nullptr, "write grey values"},
       {"--no-dither", nullptr, "reduce to black and white without error diffusion (PBM)"},
@@ -68,7 +69,7 @@ int Failed(const std::string& path, ResultCode result) {
 
 std::optional<OutputFormat> ChooseOutput(const ParsedOptions& options, const std::string& out,
                                          const char* fallback, std::string* error) {
-  std::string name = options.value("--format", Extension(out));
+  std::string name = options.value("--format", options.value("--to", Extension(out)));
   if (name.empty() && fallback != nullptr) name = fallback;
   std::optional<OutputFormat> format = Named(name);
   if (!format) {

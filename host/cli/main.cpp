@@ -14,8 +14,8 @@ int UsageError(const VerbSpec& spec, const std::string& message) {
   return 2;
 }
 
-int FailureStatus(ResultCode result) {
-  return result == ResultCode::USRA && Interrupted() ? 130 : 1;
+int FailureStatus(ResultCode) {
+  return Interrupted() ? 130 : 1;
 }
 
 }  // namespace cli

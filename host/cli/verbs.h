@@ -23,7 +23,8 @@ extern const Verb kThumb;
 // Prints "vorm-host VERB: message" and the hint to --help on standard error; answers 2.
 int UsageError(const VerbSpec& spec, const std::string& message);
 
-// The exit status of a failed call: 130 when Ctrl-C cancelled it, 1 otherwise.
+// The exit status of a failed call: 130 when Ctrl-C stopped it (the module answers 'USRA', or
+// 'IERR' for a reduction cancelled midway), 1 otherwise.
 int FailureStatus(ResultCode result);
 
 }  // namespace cli

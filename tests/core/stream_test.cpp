@@ -23,10 +23,7 @@ test::StreamOver Over(Input input, const std::string& content) {
 
 class BothKinds : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, BothKinds, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, BothKinds, test::BothInputs(), test::InputTestName);
 
 TEST_P(BothKinds, ByteReadsMeetTheEnd) {
   test::StreamOver s = Over(GetParam(), "ab");

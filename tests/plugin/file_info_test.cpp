@@ -24,10 +24,7 @@ Info ReadInfo(Input input, const test::Bytes& bytes) {
 
 class FileInfo : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, FileInfo, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, FileInfo, test::BothInputs(), test::InputTestName);
 
 TEST_P(FileInfo, ReportsEachVariant) {
   struct Case {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
 #include "support/stream_fixture.h"
@@ -31,12 +32,7 @@ uint32_t P6Pixel(int x, int y) {
   return 0xFF000000u | uint32_t(uint8_t(x)) << 16 | uint32_t(uint8_t(y)) << 8 | uint8_t(x + y);
 }
 
-std::vector<int32_t> Currents(const host::HostContext& host) {
-  std::vector<int32_t> currents;
-  for (const host::ProgressReport& r : host.reports())
-    currents.push_back(r.current);
-  return currents;
-}
+using test::Currents;
 
 ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes) {
   test::InputOver over(input, bytes, host);
@@ -45,10 +41,7 @@ ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes) {
 
 class Loading : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, Loading, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, Loading, test::BothInputs(), test::InputTestName);
 
 TEST_P(Loading, PeerFilesDecodeToTheirPixels) {
   for (const test::PeerFixture& f : test::PeerFixtures()) {
@@ -166,11 +159,8 @@ TEST_P(Loading, FailureTable) {
     if (c.progress) host.EnableProgress();
     host.FailAllocPixelsAt(c.failAllocAt);
     EXPECT_EQ(Load(host, GetParam(), c.bytes), c.result);
-    EXPECT_EQ(host.counters().allocPixels, c.allocCalls);
     EXPECT_EQ(Currents(host), c.reports);
-    EXPECT_EQ(host.imageCount(), 0u);
-    EXPECT_EQ(host.livePixelBuffers(), 0u) << "every buffer is given back";
-    EXPECT_EQ(host.counters().freePixels + host.counters().freePixelsNull, c.allocCalls);
+    test::ExpectNothingLeft(host, c.allocCalls);
   }
 }
 

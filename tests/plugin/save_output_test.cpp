@@ -26,15 +26,6 @@ class SaveOutput : public testing::TestWithParam<Output> {};
 INSTANTIATE_TEST_SUITE_P(Saving, SaveOutput, testing::Values(Output::kFile, Output::kMemory),
                          test::OutputName);
 
-// A palette whose first entries are the given colours, blue first; the rest stay zero.
-test::Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
-  test::Palette palette(256, {0, 0, 0, 0});
-  size_t i = 0;
-  for (const auto& entry : entries)
-    palette[i++] = entry;
-  return palette;
-}
-
 struct GoldenCase {
   const char* name;
   FormatCode format;
@@ -49,9 +40,9 @@ struct GoldenCase {
 };
 
 TEST_P(SaveOutput, GoldenBytes) {
-  const test::Palette blackWhite = Colours({{255, 255, 255, 0}, {0, 0, 0, 0}});
+  const test::Palette blackWhite = test::Colours({{255, 255, 255, 0}, {0, 0, 0, 0}});
   // Blue first: entry 0 is red (10, 20, 200), entry 1 is (30, 40, 50) in red, green, blue.
-  const test::Palette two = Colours({{200, 20, 10, 0}, {50, 40, 30, 0}});
+  const test::Palette two = test::Colours({{200, 20, 10, 0}, {50, 40, 30, 0}});
   // clang-format off
   const GoldenCase cases[] = {
       // name, format, binary, grey, depth, width, height, packed rows, palette, file
@@ -162,7 +153,7 @@ TEST_P(SaveOutput, PbmReducesTheImageInPlace) {
 
 TEST_P(SaveOutput, IndexedPaletteStaysExchanged) {
   host::HostContext host;
-  Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, Colours({{1, 2, 3, 0}})));
+  Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, test::Colours({{1, 2, 3, 0}})));
   pix::PPMSave options = SaveOptions(FormatCode::PPM, true);
   EXPECT_EQ(Text(test::Save(host, options, GetParam()).bytes), Header('6', 1, 1) + "\x03\x02\x01");
   EXPECT_EQ(Text(test::Save(host, options, GetParam()).bytes), Header('6', 1, 1) + "\x01\x02\x03");
@@ -172,7 +163,7 @@ TEST_P(SaveOutput, IndexedPaletteStaysExchanged) {
 
 TEST_P(SaveOutput, GreySaveOfAnIndexedImageGreysItsPalette) {
   host::HostContext host;
-  Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, Colours({{0, 0, 255, 0}})));
+  Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, test::Colours({{0, 0, 255, 0}})));
   test::Saved saved = test::Save(host, SaveOptions(FormatCode::PGM, true, true), GetParam());
   EXPECT_EQ(Text(saved.bytes), Header('5', 1, 1) + "\x4C");  // 77 x 255 div 256
   EXPECT_EQ(Bytes(image->paletteBlock.palette[0], image->paletteBlock.palette[0] + 3),

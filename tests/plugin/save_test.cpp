@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
 #include "support/test_images.h"
@@ -19,12 +20,7 @@ using test::Output;
 using test::SaveOptions;
 using test::Text;
 
-std::vector<int32_t> Currents(const host::HostContext& host) {
-  std::vector<int32_t> current;
-  for (const host::ProgressReport& report : host.reports())
-    current.push_back(report.current);
-  return current;
-}
+using test::Currents;
 
 // A 24-bit picture of 400 x 400 pixels (pacing step 200 rows) of many colours.
 std::unique_ptr<Image> LargeColourImage() {
@@ -161,25 +157,7 @@ TEST_P(SaveFailures, CancelDuringTheReductionIsIerrWithTheImageUnchanged) {
 }
 
 TEST_P(SaveFailures, WriteErrorAfterTheRowsIsWerr) {
-  host::HostContext host;
-  pix::PPMSave options = SaveOptions(FormatCode::PPM, true);
-  if (GetParam() == Output::kMemory) {
-    // The block cannot grow past its first 1000 bytes.
-    host.AddImage(MakeImage(24, 100, 100, Bytes(100 * 100 * 3, 9)));
-    host.UseMemoryOutput(true, 1000, 1000);
-    host.FailMemAt(2);
-    EXPECT_EQ(host.Save(test::TheModule(), "ignored", &options), ResultCode::WERR);
-    EXPECT_LE(host.outputSize(), 1000u);
-    EXPECT_NE(host.output(), nullptr);
-  } else {
-#if defined(__linux__)
-    // A full disk: a file this small stays in the stream's buffer until it is flushed.
-    host.AddImage(MakeImage(24, 2, 2, Bytes(12, 9)));
-    EXPECT_EQ(host.Save(test::TheModule(), "/dev/full", &options), ResultCode::WERR);
-#else
-    GTEST_SKIP() << "no full device here";
-#endif
-  }
+  test::ExpectWriteErrorIsWerr(SaveOptions(FormatCode::PPM, true), GetParam());
 }
 
 TEST(SaveMemory, BlockAndLengthAreHandedBackOnEveryWayOut) {

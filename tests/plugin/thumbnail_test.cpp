@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/heap_meter.h"
+#include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
 #include "support/stream_fixture.h"
@@ -69,19 +70,11 @@ Bytes MakeP6(int width, int height) {
   return bytes;
 }
 
-std::vector<int32_t> Currents(const host::HostContext& host) {
-  std::vector<int32_t> currents;
-  for (const host::ProgressReport& r : host.reports())
-    currents.push_back(r.current);
-  return currents;
-}
+using test::Currents;
 
 class Thumbnails : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, Thumbnails, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, Thumbnails, test::BothInputs(), test::InputTestName);
 
 TEST_P(Thumbnails, PeerFilesInBoxesSmallerEqualAndLarger) {
   for (const test::PeerFixture& f : test::PeerFixtures()) {

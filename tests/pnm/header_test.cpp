@@ -79,8 +79,7 @@ TEST_P(Header, ReadsOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Header,
-                         testing::Combine(testing::ValuesIn(kCases),
-                                          testing::Values(Input::kFile, Input::kMemory)),
+                         testing::Combine(testing::ValuesIn(kCases), test::BothInputs()),
                          [](const testing::TestParamInfo<Header::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   test::InputName(std::get<1>(info.param));

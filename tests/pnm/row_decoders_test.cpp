@@ -12,10 +12,7 @@ using test::Input;
 
 class Decoders : public testing::TestWithParam<Input> {};
 
-INSTANTIATE_TEST_SUITE_P(Streams, Decoders, testing::Values(Input::kFile, Input::kMemory),
-                         [](const testing::TestParamInfo<Input>& info) {
-                           return test::InputName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, Decoders, test::BothInputs(), test::InputTestName);
 
 // Decodes every row of a whole file (header included) with the raster decoder.
 struct Decoded {

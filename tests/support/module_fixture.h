@@ -2,7 +2,10 @@
 #ifndef VORM_TESTS_SUPPORT_MODULE_FIXTURE_H
 #define VORM_TESTS_SUPPORT_MODULE_FIXTURE_H
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <string>
 
 #include "host/host_context.h"
 #include "host/module.h"
@@ -17,6 +20,15 @@ enum class Input { kFile, kMemory };
 const char* InputName(Input input);
 inline void PrintTo(Input input, std::ostream* os) {
   *os << InputName(input);
+}
+
+// Both kinds of input, and test names after them, for suites run over each:
+// INSTANTIATE_TEST_SUITE_P(Streams, Suite, test::BothInputs(), test::InputTestName);
+inline auto BothInputs() {
+  return testing::Values(Input::kFile, Input::kMemory);
+}
+inline std::string InputTestName(const testing::TestParamInfo<Input>& info) {
+  return InputName(info.param);
 }
 
 }  // namespace test

@@ -1,6 +1,7 @@
 #include "support/save_helpers.h"
 
 #include "support/module_fixture.h"
+#include "support/test_images.h"
 
 namespace test {
 
@@ -31,6 +32,27 @@ Saved Save(host::HostContext& host, const pix::BaseFormatDesc& options, Output o
   std::string path = ScratchPath("saved.pnm");
   ResultCode result = host.Save(TheModule(), path, record);
   return {result, ReadFile(path)};
+}
+
+void ExpectWriteErrorIsWerr(const pix::BaseFormatDesc& options, Output output) {
+  host::HostContext host;
+  auto* record = const_cast<pix::BaseFormatDesc*>(&options);
+  if (output == Output::kMemory) {
+    host.AddImage(MakeImage(24, 100, 100, Bytes(100 * 100 * 3, 9)));
+    host.UseMemoryOutput(true, 1000, 1000);
+    host.FailMemAt(2);
+    EXPECT_EQ(host.Save(TheModule(), "ignored", record), ResultCode::WERR);
+    EXPECT_LE(host.outputSize(), 1000u);
+    EXPECT_NE(host.output(), nullptr);
+    return;
+  }
+#if defined(__linux__)
+  // A full disk: a file this small stays in the stream's buffer until it is flushed.
+  host.AddImage(MakeImage(24, 2, 2, Bytes(12, 9)));
+  EXPECT_EQ(host.Save(TheModule(), "/dev/full", record), ResultCode::WERR);
+#else
+  GTEST_SKIP() << "no full device here";
+#endif
 }
 
 std::string Header(char magic, uint32_t width, uint32_t height) {

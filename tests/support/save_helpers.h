@@ -30,6 +30,11 @@ struct Saved {
 };
 Saved Save(host::HostContext& host, const pix::BaseFormatDesc& options, Output output);
 
+// A save of a 24-bit image that meets a write error answers 'WERR': in memory a block that
+// cannot grow past its first 1000 bytes, on a file a full disk (where there is one; the test
+// is skipped elsewhere).
+void ExpectWriteErrorIsWerr(const pix::BaseFormatDesc& options, Output output);
+
 // Bytes as text, for comparing with what a save should write.
 std::string Text(const Bytes& bytes);
 

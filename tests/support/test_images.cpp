@@ -63,4 +63,12 @@ Palette GreyPalette() {
   return palette;
 }
 
+Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries) {
+  Palette palette(256, {0, 0, 0, 0});
+  size_t i = 0;
+  for (const auto& entry : entries)
+    palette[i++] = entry;
+  return palette;
+}
+
 }  // namespace test

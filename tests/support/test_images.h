@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ Bytes PackedPixels(const Image& image);
 
 // The bytes of one pixel, times times.
 Bytes Repeat(const Bytes& pixel, size_t times);
+
+// A palette whose first entries are the given colours, blue first; the rest stay zero.
+Palette Colours(std::initializer_list<std::array<uint8_t, 4>> entries);
 
 // A palette of grey levels 0 to 255.
 Palette GreyPalette();

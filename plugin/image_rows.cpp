@@ -1,0 +1,33 @@
+#include "plugin/image_rows.h"
+
+#include <optional>
+#include <utility>
+
+void PaletteRedFirst(PaletteBlock& block, bool grey) {
+  for (uint8_t* entry : block.palette) {
+    std::swap(entry[0], entry[2]);
+    if (grey) {
+      uint8_t value = static_cast<uint8_t>((77 * entry[0] + 150 * entry[1] + 29 * entry[2]) >> 8);
+      entry[0] = entry[1] = entry[2] = value;
+    }
+  }
+}
+
+bool PrepareImageRows(const Image& image, uint32_t targetDepth, bool grey,
+                      RowConverter& converter) {
+  const auto depth = static_cast<uint32_t>(image.depth);
+  std::optional<uint32_t> stride = image.Stride();
+  // An image whose pixel copy could not be made has a size and a depth but nothing to read.
+  bool hasPixels = image.pixels != nullptr || image.width == 0 || image.height == 0;
+  if (!stride || !hasPixels || !RowConverter::Converts(depth, targetDepth)) return false;
+  RowSource source;
+  source.rows = image.pixels;
+  source.width = static_cast<uint32_t>(image.width);
+  source.rowCount = image.height;
+  source.depth = depth;
+  source.stride = *stride;
+  source.palette = image.paletteBlock.palette;
+  source.swapRedBlue = true;
+  source.grey = grey;
+  return converter.Prepare(source, targetDepth);
+}
