@@ -70,6 +70,14 @@ void PixelsToGreyTriplesPlain(const uint8_t* pixels, uint8_t* triples, uint32_t 
   }
 }
 
+void SwapTriplesPlain(const uint8_t* triples, uint8_t* swapped, uint32_t count) {
+  for (uint32_t x = 0; x < count; ++x, triples += 3, swapped += 3) {
+    swapped[0] = triples[2];
+    swapped[1] = triples[1];
+    swapped[2] = triples[0];
+  }
+}
+
 void FirstOfTriplesPlain(const uint8_t* triples, uint8_t* firsts, uint32_t count) {
   for (uint32_t x = 0; x < count; ++x)
     firsts[x] = triples[3 * x];
@@ -105,4 +113,9 @@ void PixelsToGreyTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count
 void FirstOfTriples(const uint8_t* triples, uint8_t* firsts, uint32_t count) {
   VectorForm() ? FirstOfTriplesSse2(triples, firsts, count)
                : FirstOfTriplesPlain(triples, firsts, count);
+}
+
+void SwapTriples(const uint8_t* triples, uint8_t* swapped, uint32_t count) {
+  VectorForm() ? SwapTriplesSse2(triples, swapped, count)
+               : SwapTriplesPlain(triples, swapped, count);
 }

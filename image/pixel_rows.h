@@ -20,6 +20,12 @@ void GreyToPixels(const uint8_t* grey, uint32_t* pixels, uint32_t count);
 void GreyToPixelsPlain(const uint8_t* grey, uint32_t* pixels, uint32_t count);
 void GreyToPixelsSse2(const uint8_t* grey, uint32_t* pixels, uint32_t count);
 
+// count triples with bytes 0 and 2 exchanged (blue first to red first, and back). The rows do
+// not overlap.
+void SwapTriples(const uint8_t* triples, uint8_t* swapped, uint32_t count);
+void SwapTriplesPlain(const uint8_t* triples, uint8_t* swapped, uint32_t count);
+void SwapTriplesSse2(const uint8_t* triples, uint8_t* swapped, uint32_t count);
+
 // Byte 0 of each of count triples: the sample a P5 row keeps of a converted 24-bit row.
 void FirstOfTriples(const uint8_t* triples, uint8_t* firsts, uint32_t count);
 void FirstOfTriplesPlain(const uint8_t* triples, uint8_t* firsts, uint32_t count);

@@ -36,11 +36,17 @@ VORM_SSE2_INLINE __m128i SwapOuterBytes(__m128i lanes) {
                       _mm_and_si128(lanes, Dwords(0x0000FF00)));
 }
 
-// Four pixels from the first 12 of 16 bytes red, green, blue.
-VORM_SSE2_INLINE __m128i FourFromRgb(__m128i bytes) {
+// The first four triples of 16 bytes, one in the low three bytes of each 32-bit lane (the
+// fourth byte is the next triple's first).
+VORM_SSE2_INLINE __m128i SpreadTriples(__m128i bytes) {
   const __m128i firstTwo = _mm_unpacklo_epi32(bytes, _mm_srli_si128(bytes, 3));
   const __m128i lastTwo = _mm_unpacklo_epi32(_mm_srli_si128(bytes, 6), _mm_srli_si128(bytes, 9));
-  return _mm_or_si128(SwapOuterBytes(_mm_unpacklo_epi64(firstTwo, lastTwo)), Dwords(0xFF000000));
+  return _mm_unpacklo_epi64(firstTwo, lastTwo);
+}
+
+// Four pixels from the first 12 of 16 bytes red, green, blue.
+VORM_SSE2_INLINE __m128i FourFromRgb(__m128i bytes) {
+  return _mm_or_si128(SwapOuterBytes(SpreadTriples(bytes)), Dwords(0xFF000000));
 }
 
 // Four 32-bit lanes whose byte 3 is clear, written as 12 bytes: the first three of each lane.
@@ -130,6 +136,15 @@ VORM_SSE2 void PixelsToGreyTriplesSse2(const uint8_t* pixels, uint8_t* triples, 
     StoreTriples(triples + 3 * x, tripled);
   }
   PixelsToGreyTriplesPlain(pixels + 4 * x, triples + 3 * x, count - x, swapRedBlue);
+}
+
+VORM_SSE2 void SwapTriplesSse2(const uint8_t* triples, uint8_t* swapped, uint32_t count) {
+  uint32_t x = 0;
+  // Four triples a round, from a load of 16 bytes that ends inside the row.
+  for (; x + 6 <= count; x += 4) {
+    StoreTriples(swapped + 3 * x, SwapOuterBytes(SpreadTriples(Load(triples + 3 * x))));
+  }
+  SwapTriplesPlain(triples + 3 * x, swapped + 3 * x, count - x);
 }
 
 VORM_SSE2 void FirstOfTriplesSse2(const uint8_t* triples, uint8_t* firsts, uint32_t count) {

@@ -68,6 +68,15 @@ void FromDirect(const RowSource& source, const uint8_t* from, uint8_t* to, uint3
   }
 }
 
+// 24 to 24: a copy, or with red and blue exchanged (the rows of a RAW file loaded red first).
+void FromTriples(const RowSource& source, const uint8_t* from, uint8_t* to, uint32_t) {
+  if (source.swapRedBlue) {
+    SwapTriples(from, to, source.width);
+  } else {
+    std::memcpy(to, from, size_t{source.width} * 3);
+  }
+}
+
 // 32 to 24, the rows of every Netpbm save of a loaded picture: whole-row changes, which also
 // take the grey step themselves.
 void FromPixels(const RowSource& source, const uint8_t* from, uint8_t* to, uint32_t) {
@@ -93,7 +102,7 @@ constexpr Conversion kConversions[] = {
     {1, 24, FromIndexed<1, 3>},
     {4, 24, FromIndexed<4, 3>},
     {8, 24, FromIndexed<8, 3>},
-    {24, 24, FromDirect<3, 1, 3>},
+    {24, 24, FromTriples},
     {32, 24, FromPixels, true},
     {64, 24, FromDirect<4, 2, 3>},
     {1, 32, FromIndexed<1, 4>},

@@ -120,6 +120,27 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
   }
 }
 
+TEST(PixelRows, SwappedTriples) {
+  std::mt19937 random(31);
+  for (uint32_t count : Widths()) {
+    const Bytes triples = RandomBytes(random, 3 * size_t{count});
+    Bytes expected(triples.size());
+    for (uint32_t x = 0; x < count; ++x) {
+      expected[3 * x] = triples[3 * x + 2];
+      expected[3 * x + 1] = triples[3 * x + 1];
+      expected[3 * x + 2] = triples[3 * x];
+    }
+    using SwapFn = void (*)(const uint8_t*, uint8_t*, uint32_t);
+    std::vector<SwapFn> forms = {SwapTriplesPlain, SwapTriples};
+    if (HasSse2()) forms.push_back(SwapTriplesSse2);
+    for (SwapFn form : forms) {
+      Bytes swapped(triples.size());
+      form(triples.data(), swapped.data(), count);
+      EXPECT_EQ(swapped, expected) << "width " << count;
+    }
+  }
+}
+
 TEST(PixelRows, FirstsOfTriples) {
   std::mt19937 random(29);
   for (uint32_t count : Widths()) {
