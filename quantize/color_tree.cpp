@@ -175,14 +175,23 @@ void ColorTree::Release() {
 // order once the depth it ends at is known: its live nodes are the cubes down to that depth
 // that some pixel entered, each leaf holding all the pixels of its cube, each weight summing
 // the pixels below. What the order decides is when the tree is cut, and how many colour cells
-// it counts on the way. So filing takes two passes over the pixels: a census, pixel after
-// pixel, of the cubes entered at each level, which makes the cuts and counts the cells exactly
-// as the tree would; then the filing proper, at the depth the census ended at.
+// it counts on the way. So filing starts with a census, pixel after pixel, of the cubes entered
+// at each level, which makes the cuts and counts the cells exactly as the tree would; then the
+// tree is built at the depth the census ended at.
 
-// The census: one bit per cube of each level, set when a pixel first enters it.
+// The census: one bit per cube of each level, set when a pixel first enters it. It also sums
+// the pixels of each cube of the tally level (the starting depth, at most 6): when the census
+// ends at that depth or above, the leaves are made from those sums without a second pass. The
+// sums of the last few pixels of a cube are small enough to stay close to the processor; they
+// go to the cube's full sums every 256 pixels.
 class ColorTree::Census {
  public:
-  explicit Census(ColorTree& tree) : tree_(tree), depth_(tree.depth_), nodes_(tree.nodeCount_) {}
+  explicit Census(ColorTree& tree)
+      : tree_(tree),
+        depth_(tree.depth_),
+        nodes_(tree.nodeCount_),
+        tallyLevel_(std::min(tree.depth_, kTallyLevel)),
+        tallyShift_(3 * (8 - tallyLevel_)) {}
   Census(const Census&) = delete;
   Census& operator=(const Census&) = delete;
 
@@ -192,23 +201,46 @@ class ColorTree::Census {
       first_[level] = words;
       words += std::max<size_t>(size_t{1} << 3 * level >> 6, 1);
     }
-    if (!entered_.TryReset(words)) return false;
+    const size_t cubes = size_t{1} << 3 * tallyLevel_;
+    if (!entered_.TryReset(words) || !recent_.TryReset(cubes) || !totals_.TryReset(cubes)) {
+      return false;
+    }
     std::fill_n(entered_.get(), words, uint64_t{0});
+    std::fill_n(recent_.get(), cubes, RecentTally{});
+    std::fill_n(totals_.get(), cubes, CubeTotal{});
     return true;
   }
 
   // Counts count pixels of step bytes from pixel on, passing over those whose fourth byte is 0
   // when skipTransparent is set.
   void Count(const uint8_t* pixel, uint32_t count, uint32_t step, bool skipTransparent) {
+    RecentTally* const recent = recent_.get();
+    const uint32_t tallyShift = tallyShift_;
+    uint32_t shift = 3 * (8 - depth_);  // from a level-8 path to a cube of the current depth
+    const uint64_t* entered = entered_.get() + first_[depth_];
     for (uint32_t i = 0; i < count; ++i, pixel += step) {
       if (skipTransparent && pixel[3] == 0) continue;
       if (nodes_ > kMaxLiveNodes) {
         // The cut folds every cube of the deepest level.
         nodes_ -= cells_[depth_];
         --depth_;
+        shift = 3 * (8 - depth_);
+        entered = entered_.get() + first_[depth_];
       }
       const uint32_t path = PathOf(pixel);
-      if (!Entered(depth_, path)) Enter(path);
+      const uint32_t tallied = path >> tallyShift;
+      RecentTally& tally = recent[tallied];
+      // A cube of the tally level with recent pixels was entered, and so were the cubes above
+      // it; others are looked up.
+      const uint32_t cube = path >> shift;
+      if ((tally.count == 0 || shift < tallyShift) &&
+          (entered[cube / 64] >> (cube % 64) & 1) == 0) {
+        Enter(path);
+      }
+      if (tally.count == kMaxRecent) Total(tallied);
+      ++tally.count;
+      for (uint32_t c = 0; c < 3; ++c)
+        tally.sum[c] = static_cast<uint16_t>(tally.sum[c] + pixel[c]);
     }
   }
 
@@ -218,7 +250,47 @@ class ColorTree::Census {
     tree_.colours_ += colours_;
   }
 
+  // Whether the census ended no deeper than its tallies reach.
+  bool Tallied() const { return depth_ <= tallyLevel_; }
+
+  // The leaves of the tree's depth and the nodes above them, made from the tallies, which go
+  // through the cubes in the order of their paths: the cubes of one leaf follow each other.
+  // False when a node cannot be allocated.
+  bool MakeLeaves() {
+    const uint32_t merge = 3 * (tallyLevel_ - depth_);
+    const uint32_t cubes = 1u << 3 * tallyLevel_;
+    ColorNode* leaf = nullptr;
+    uint32_t leafKey = 0;
+    for (uint32_t cube = 0; cube < cubes; ++cube) {
+      Total(cube);
+      const CubeTotal& total = totals_[cube];
+      if (total.count == 0) continue;
+      if (leaf == nullptr || cube >> merge != leafKey) {
+        leafKey = cube >> merge;
+        leaf = tree_.LeafAt(leafKey);
+        if (leaf == nullptr) return false;
+      }
+      leaf->count += static_cast<uint32_t>(total.count);
+      for (uint32_t c = 0; c < 3; ++c)
+        leaf->sum[c] += total.sum[c];
+    }
+    return true;
+  }
+
  private:
+  static constexpr uint32_t kTallyLevel = 6;
+  // Sums of this many bytes fit 16 bits.
+  static constexpr uint16_t kMaxRecent = 256;
+
+  struct RecentTally {
+    uint16_t count;
+    uint16_t sum[3];
+  };
+  struct CubeTotal {
+    uint64_t count;
+    uint64_t sum[3];
+  };
+
   bool Entered(uint32_t level, uint32_t path) const {
     const uint32_t cube = path >> 3 * (8 - level);
     return (entered_[first_[level] + cube / 64] >> (cube % 64) & 1) != 0;
@@ -236,6 +308,16 @@ class ColorTree::Census {
     }
   }
 
+  // A cube's recent pixels go to its totals.
+  void Total(uint32_t cube) {
+    RecentTally& recent = recent_[cube];
+    CubeTotal& total = totals_[cube];
+    total.count += recent.count;
+    for (uint32_t c = 0; c < 3; ++c)
+      total.sum[c] += recent.sum[c];
+    recent = RecentTally{};
+  }
+
   ColorTree& tree_;
   uint32_t depth_;
   uint32_t nodes_;  // live nodes, the root included
@@ -243,9 +325,14 @@ class ColorTree::Census {
   uint32_t cells_[9] = {};  // cubes entered at each level
   size_t first_[9] = {};    // each level's first word
   core::scoped_buffer<uint64_t> entered_;
+  const uint32_t tallyLevel_;
+  const uint32_t tallyShift_;  // from a level-8 path to a cube of the tally level
+  core::scoped_buffer<RecentTally> recent_;
+  core::scoped_buffer<CubeTotal> totals_;
 };
 
-// The filing proper, at a fixed depth. Pixels are gathered per leaf in slots addressed by the
+// The filing proper, at a fixed depth, for a census that ended deeper than its tallies (few
+// colours, kept to depth 7 or 8). Pixels are gathered per leaf in slots addressed by the
 // child positions of their path: slots are in the order of colours, where nodes are in the order
 // of their creation, and neighbouring pixels mostly fall into neighbouring slots. A slot meets
 // the tree when a colour first comes into it, and when its pixels go to the leaf: on leaving,
@@ -337,16 +424,7 @@ ColorTree::Outcome ColorTree::AddPixels() {
   PixelRun counted;
   const Outcome outcome = CountAll(census, &counted);
   census.Close();
-  // A slot for every leaf of depth 6, or for every pixel of a smaller image.
-  uint32_t slotCount = 1024;
-  while (slotCount < (1u << 18) && slotCount < area_)
-    slotCount *= 2;
-  core::scoped_buffer<LeafTally> tallies;
-  core::scoped_buffer<ColorNode*> leaves;
-  if (!tallies.TryReset(slotCount) || !leaves.TryReset(slotCount)) return Outcome::kNoMemory;
-  Filing filing(*this, tallies.get(), leaves.get(), slotCount);
-  const bool filed = FileAll(filing, counted);
-  filing.Flush();
+  const bool filed = census.Tallied() ? census.MakeLeaves() : FileAll(counted);
   SetWeights(*root_);
   return filed ? outcome : Outcome::kNoMemory;
 }
@@ -385,42 +463,64 @@ ColorTree::Outcome ColorTree::CountAll(Census& census, PixelRun* counted) {
   return Outcome::kDone;
 }
 
-bool ColorTree::FileAll(Filing& filing, const PixelRun& counted) {
+// The second pass, for a census that ended deeper than its tallies.
+bool ColorTree::FileAll(const PixelRun& counted) {
+  // A slot for every pixel of a small image, or 2^18 of them.
+  uint32_t slotCount = 1024;
+  while (slotCount < (1u << 18) && slotCount < area_)
+    slotCount *= 2;
+  core::scoped_buffer<LeafTally> tallies;
+  core::scoped_buffer<ColorNode*> leaves;
+  if (!tallies.TryReset(slotCount) || !leaves.TryReset(slotCount)) return false;
+  Filing filing(*this, tallies.get(), leaves.get(), slotCount);
   const TreeImage& im = image_;
+  bool filed = true;
   if (im.pixelBytes == 3) {
     const uint8_t* row = im.source;
-    for (uint32_t y = 0; y < counted.rows; ++y, row += im.sourceStride) {
-      if (!filing.File(row, im.width, 3, false)) return false;
-    }
-    return true;
+    for (uint32_t y = 0; y < counted.rows && filed; ++y, row += im.sourceStride)
+      filed = filing.File(row, im.width, 3, false);
+  } else {
+    filed = filing.File(im.source, counted.pixels, 4, im.skipTransparent);
   }
-  return filing.File(im.source, counted.pixels, 4, im.skipTransparent);
+  filing.Flush();
+  return filed;
+}
+
+// Child k of a node of the level above, created when it is not there; null when a node cannot
+// be allocated.
+ColorNode* ColorTree::ChildOf(ColorNode& node, uint32_t k, uint32_t level) {
+  ColorNode* child = node.child[k];
+  if (child != nullptr) return child;
+  child = TakeNode();
+  if (child == nullptr) return nullptr;
+  *child = ColorNode{};
+  child->parent = &node;
+  child->id = static_cast<uint8_t>(k);
+  child->level = static_cast<uint8_t>(level);
+  int half = level <= 7 ? 1 << (7 - level) : 0;
+  for (uint32_t c = 0; c < 3; ++c) {
+    int offset = (k >> c & 1) != 0 ? half : -half;
+    child->centre[c] = static_cast<uint8_t>(node.centre[c] + offset);
+  }
+  node.child[k] = child;
+  node.census = static_cast<uint8_t>(node.census | 1u << k);
+  return child;
 }
 
 // The leaf of the pixel's cube at the current depth, with the nodes on the way created as
 // needed; null when a node cannot be allocated.
 ColorNode* ColorTree::LeafFor(const uint8_t* pixel) {
   ColorNode* node = root_;
-  for (uint32_t level = 1; level <= depth_; ++level) {
-    uint32_t k = ChildPosition(pixel, node->centre);
-    ColorNode* child = node->child[k];
-    if (child == nullptr) {
-      child = TakeNode();
-      if (child == nullptr) return nullptr;
-      *child = ColorNode{};
-      child->parent = node;
-      child->id = static_cast<uint8_t>(k);
-      child->level = static_cast<uint8_t>(level);
-      int half = level <= 7 ? 1 << (7 - level) : 0;
-      for (uint32_t c = 0; c < 3; ++c) {
-        int offset = (k >> c & 1) != 0 ? half : -half;
-        child->centre[c] = static_cast<uint8_t>(node->centre[c] + offset);
-      }
-      node->child[k] = child;
-      node->census = static_cast<uint8_t>(node->census | 1u << k);
-    }
-    node = child;
-  }
+  for (uint32_t level = 1; level <= depth_ && node != nullptr; ++level)
+    node = ChildOf(*node, ChildPosition(pixel, node->centre), level);
+  return node;
+}
+
+// The same for the leaf whose path has the child positions of key, three bits a level.
+ColorNode* ColorTree::LeafAt(uint32_t key) {
+  ColorNode* node = root_;
+  for (uint32_t level = 1; level <= depth_ && node != nullptr; ++level)
+    node = ChildOf(*node, key >> 3 * (depth_ - level) & 7, level);
   return node;
 }
 

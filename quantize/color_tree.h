@@ -104,9 +104,11 @@ class ColorTree {
   };
 
   ColorNode* TakeNode();
+  ColorNode* ChildOf(ColorNode& node, uint32_t k, uint32_t level);
   ColorNode* LeafFor(const uint8_t* pixel);
+  ColorNode* LeafAt(uint32_t key);
   Outcome CountAll(Census& census, PixelRun* counted);
-  bool FileAll(Filing& filing, const PixelRun& counted);
+  bool FileAll(const PixelRun& counted);
   uint64_t SetWeights(ColorNode& node);
   template <typename Visit>
   void ForEachLiveNode(Visit&& visit);

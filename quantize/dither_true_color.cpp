@@ -52,9 +52,8 @@ class IndexCache {
   const uint8_t (*const palette_)[4];
 };
 
-// The cache of a palette of at most two entries, the reduction to black and white: two bits
-// per key (0 not yet known, else the index plus 1), 64 KiB that stay close to the processor
-// where the dithered colours jump about the whole cube. The two entries are kept at hand.
+// The cache of a palette of at most two entries, the reduction to black and white: a byte per
+// key (0 not yet known, else the index plus 1), and the two entries kept at hand.
 class TwoEntryCache {
  public:
   TwoEntryCache(const ColorTree& tree, uint8_t* bits) : tree_(tree), bits_(bits) {
@@ -65,16 +64,14 @@ class TwoEntryCache {
     }
   }
   using Storage = uint8_t;
-  static constexpr size_t kSize = kCacheEntries / 4;
+  static constexpr size_t kSize = kCacheEntries;
 
   uint32_t IndexFor(uint32_t b0, uint32_t b1, uint32_t b2) const {
-    const uint32_t key = CacheKey(b0, b1, b2);
-    uint8_t& byte = bits_[key / 4];
-    const uint32_t shift = 2 * (key % 4);
-    uint32_t known = byte >> shift & 3;
+    uint8_t& byte = bits_[CacheKey(b0, b1, b2)];
+    uint32_t known = byte;
     if (known == 0) {
       known = EntryFor(tree_, b0, b1, b2) + 1;
-      byte = static_cast<uint8_t>(byte | known << shift);
+      byte = static_cast<uint8_t>(known);
     }
     return known - 1;
   }

@@ -162,7 +162,7 @@ TEST(DitherTrueColor, NoWorkingStorageIsFalseAndWritesNothing) {
   ColorTree tree(image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  test::FailingAllocations failing(1 << 16);  // the cache: 2^18 entries of two bits
+  test::FailingAllocations failing(1 << 18);  // the cache: a byte for each of 2^18 keys
   EXPECT_FALSE(DitherTrueColor(tree));
   EXPECT_EQ(target, Bytes(2, 0xEE));
 }

@@ -304,9 +304,8 @@ TEST(Quantize, TrueColourDitheringWithoutStorageMapsDirectly) {
   auto direct = MakeImage(24, 64, 64, pixels);
   ASSERT_EQ(ReduceToBlackAndWhite(*direct, false), 2);
   auto dithered = MakeImage(24, 64, 64, pixels);
-  // The tree's first node block is granted; the dithering's cache of 2^18 two-bit entries is
-  // the next allocation that large.
-  test::FailingAllocations cache(1 << 16, 1);
+  // The dithering's cache, a byte for each of 2^18 keys, is the first allocation that large.
+  test::FailingAllocations cache(1 << 18);
   ASSERT_EQ(ReduceToBlackAndWhite(*dithered, true), 2);
   EXPECT_EQ(cache.failures(), 1);
   EXPECT_EQ(PackedPixels(*dithered), PackedPixels(*direct));
