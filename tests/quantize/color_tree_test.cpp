@@ -622,9 +622,11 @@ TEST(ColorTree, FilesAsPixelByPixel) {
   Picture transparent(300, 200, pixels, 4);
   transparent.image.skipTransparent = true;
   ExpectFiledAsPixelByPixel(transparent, 8);
-  // One bright colour: far more pixels in one leaf than a slot sums at a time.
+  // One bright colour: far more pixels in one leaf than the small sums hold, kept deep and at
+  // depth 5.
   Picture bright(512, 200, test::Repeat({255, 254, 253}, 512 * 200));
   ExpectFiledAsPixelByPixel(bright, 8);
+  ExpectFiledAsPixelByPixel(bright, 5);
 }
 
 TEST(ColorTree, FilesAsPixelByPixelThroughCuts) {
