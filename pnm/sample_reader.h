@@ -8,7 +8,8 @@
 #include "pnm/byte_source.h"
 
 // The readers a byte at a time through the source, whatever is buffered. The inline forms below
-// scan the bytes already buffered in place and come here for what reaches past them.
+// scan the bytes already buffered in place, and come here for a sample they do not hold whole
+// and for numbers of more than three digits.
 bool ReadSampleByBytes(ByteSource& source, uint32_t* value);
 bool ReadBitmapDigitByBytes(ByteSource& source, uint8_t* black);
 
@@ -20,16 +21,31 @@ inline bool IsSampleDigit(uint8_t byte) {
 // eight bytes at once, without a branch on how many digits they have.
 inline constexpr uint32_t kDigitWeights[4][3] = {{0, 0, 0}, {1, 0, 0}, {10, 1, 0}, {100, 10, 1}};
 
-// The number of one to three digits at the start of eight bytes and ended by a byte of them; 0
-// when the bytes start otherwise.
-inline uint32_t ShortNumberLength(uint64_t digitsLess48) {
+// The first byte from at on that is above 0x20, or end.
+inline const uint8_t* SkipBlanks(const uint8_t* at, const uint8_t* end) {
+  while (at != end && *at <= 0x20)
+    ++at;
+  return at;
+}
+
+// A number of one to three digits at the start of the eight bytes from at on, and the byte
+// that ends it: its value, and the bytes it takes with that byte; 0 when the bytes start
+// otherwise (no digit, or a longer number).
+inline uint32_t ShortNumber(const uint8_t* at, uint32_t* value) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
+  uint64_t bytes;
+  std::memcpy(&bytes, at, 8);
+  bytes ^= 0x3030303030303030;  // '0' to '9' become 0 to 9
   // Bit 7 of each byte set where it is no digit: its value less '0' (by the exclusive or) is
   // 10 or more, or has bit 7 set.
-  const uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kTen = 0x7676767676767676;
-  const uint64_t other = (((digitsLess48 & kLow7) + kTen) | digitsLess48) & 0x8080808080808080;
+  const uint64_t other =
+      (((bytes & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | bytes) & 0x8080808080808080;
   const uint32_t length = other == 0 ? 8 : static_cast<uint32_t>(__builtin_ctzll(other)) / 8;
-  return length <= 3 ? length : 0;
+  if (length == 0 || length > 3) return 0;
+  const uint32_t* weights = kDigitWeights[length];
+  *value = static_cast<uint32_t>((bytes & 0xFF) * weights[0] + (bytes >> 8 & 0xFF) * weights[1] +
+                                 (bytes >> 16 & 0xFF) * weights[2]);
+  return length + 1;
 }
 
 // One decimal number: bytes up to 0x20 are skipped, the first other byte must be a digit
@@ -38,29 +54,10 @@ inline uint32_t ShortNumberLength(uint64_t digitsLess48) {
 inline bool ReadSample(ByteSource& source, uint32_t* value) {
   const uint8_t* const start = source.data();
   const uint8_t* const end = start + source.available();
-  const uint8_t* at = start;
-  while (at != end && *at <= 0x20)
-    ++at;
+  const uint8_t* const at = SkipBlanks(start, end);
   if (end - at >= 8) {
-    uint64_t bytes;
-    std::memcpy(&bytes, at, 8);
-    bytes ^= 0x3030303030303030;  // '0' to '9' become 0 to 9
-    if (const uint32_t length = ShortNumberLength(bytes)) {
-      const uint32_t* weights = kDigitWeights[length];
-      *value = (bytes & 0xFF) * weights[0] + (bytes >> 8 & 0xFF) * weights[1] +
-               (bytes >> 16 & 0xFF) * weights[2];
-      source.Advance(static_cast<uint32_t>(at - start) + length + 1);
-      return true;
-    }
-  }
-  if (at != end && IsSampleDigit(*at)) {
-    uint32_t number = static_cast<uint32_t>(*at++ - '0');
-    while (at != end && IsSampleDigit(*at))
-      number = number * 10 + static_cast<uint32_t>(*at++ - '0');
-    // The byte that ends the number is buffered too: all of it is consumed here.
-    if (at != end) {
-      source.Advance(static_cast<uint32_t>(at + 1 - start));
-      *value = number;
+    if (const uint32_t taken = ShortNumber(at, value)) {
+      source.Advance(static_cast<uint32_t>(at - start) + taken);
       return true;
     }
   }
@@ -77,24 +74,15 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
     const uint8_t* const end = start + source.available();
     const uint8_t* next = start;  // after the last sample scanned
     for (; read < count; ++read) {
-      const uint8_t* at = next;
-      while (at != end && *at <= 0x20)
-        ++at;
-      if (end - at < 8) break;
-      uint64_t bytes;
-      std::memcpy(&bytes, at, 8);
-      bytes ^= 0x3030303030303030;
-      const uint32_t length = ShortNumberLength(bytes);
-      if (length == 0) break;
-      const uint32_t* weights = kDigitWeights[length];
-      values[read] = (bytes & 0xFF) * weights[0] + (bytes >> 8 & 0xFF) * weights[1] +
-                     (bytes >> 16 & 0xFF) * weights[2];
-      next = at + length + 1;
+      const uint8_t* const at = SkipBlanks(next, end);
+      const uint32_t taken = end - at >= 8 ? ShortNumber(at, &values[read]) : 0;
+      if (taken == 0) break;
+      next = at + taken;
     }
     source.Advance(static_cast<uint32_t>(next - start));
     // A sample past the buffered bytes, or a long one: by the rules of one.
     if (read < count) {
-      if (!ReadSample(source, &values[read])) return read;
+      if (!ReadSampleByBytes(source, &values[read])) return read;
       ++read;
     }
   }
@@ -105,11 +93,8 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
 // white (0), any other digit black (1). Plain bitmaps often run their digits together.
 inline bool ReadBitmapDigit(ByteSource& source, uint8_t* black) {
   const uint8_t* const start = source.data();
-  const uint8_t* const end = start + source.available();
-  const uint8_t* at = start;
-  while (at != end && *at <= 0x20)
-    ++at;
-  if (at != end && IsSampleDigit(*at)) {
+  const uint8_t* const at = SkipBlanks(start, start + source.available());
+  if (at != start + source.available() && IsSampleDigit(*at)) {
     *black = *at != '0';
     source.Advance(static_cast<uint32_t>(at + 1 - start));
     return true;

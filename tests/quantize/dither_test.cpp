@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quantize/color_tree.h"
@@ -85,25 +86,43 @@ TEST(DitherIndexed, NoWorkingStorageIsFalse) {
   EXPECT_EQ(target, Bytes(100000, 0xEE));
 }
 
-// A 24-bit picture reduced to black and white by the tree, mapped with error diffusion.
-Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
-  const uint32_t height = static_cast<uint32_t>(pixels.size() / 3 / width);
-  Bytes target(size_t{width} * height, 0xEE);
+// A true-colour picture of 3- or 4-byte pixels, with its target (one index byte per pixel,
+// 0xEE where nothing was written) and a palette, as a tree reduces them.
+struct TruePicture {
+  TruePicture(Bytes source, uint32_t width, uint32_t pixelBytes = 3)
+      : pixels(std::move(source)), target(pixels.size() / pixelBytes, 0xEE) {
+    image.source = pixels.data();
+    image.sourceStride = width * pixelBytes;
+    image.pixelBytes = pixelBytes;
+    image.width = width;
+    image.height = static_cast<uint32_t>(target.size() / width);
+    image.target = target.data();
+    image.targetStride = width;
+    image.palette = palette;
+  }
+  TruePicture(const TruePicture&) = delete;
+  TruePicture& operator=(const TruePicture&) = delete;
+
+  Bytes pixels;
+  Bytes target;
   uint8_t palette[256][4] = {};
   TreeImage image;
-  image.source = pixels.data();
-  image.sourceStride = width * 3;
-  image.width = width;
-  image.height = height;
-  image.target = target.data();
-  image.targetStride = width;
-  image.palette = palette;
-  ColorTree tree(image, nullptr, 0);
-  EXPECT_TRUE(tree.Begin(2, 0));
-  EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  EXPECT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+};
+
+// A tree over the picture for n colours, grown and shrunk.
+void Grow(ColorTree& tree, uint32_t n) {
+  ASSERT_TRUE(tree.Begin(n, 0));
+  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  ASSERT_EQ(tree.Shrink(n), ColorTree::Outcome::kDone);
+}
+
+// A 24-bit picture reduced to black and white by the tree, mapped with error diffusion.
+Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
+  TruePicture picture(pixels, width);
+  ColorTree tree(picture.image, nullptr, 0);
+  Grow(tree, 2);
   tree.MapImage(2, true, true);
-  return target;
+  return picture.target;
 }
 
 TEST(DitherTrueColor, SingleRowRunsRightToLeft) {
@@ -148,23 +167,13 @@ TEST(DitherTrueColor, ErrorsPastTheEdgesDoNotPileUp) {
 }
 
 TEST(DitherTrueColor, NoWorkingStorageIsFalseAndWritesNothing) {
-  Bytes pixels = {0, 0, 0, 255, 255, 255};
-  Bytes target(2, 0xEE);
-  uint8_t palette[256][4] = {};
-  TreeImage image;
-  image.source = pixels.data();
-  image.sourceStride = 6;
-  image.width = 2;
-  image.height = 1;
-  image.target = target.data();
-  image.targetStride = 2;
-  image.palette = palette;
-  ColorTree tree(image, nullptr, 0);
+  TruePicture picture({0, 0, 0, 255, 255, 255}, 2);
+  ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
   test::FailingAllocations failing(1 << 18);  // the cache: a byte for each of 2^18 keys
   EXPECT_FALSE(DitherTrueColor(tree));
-  EXPECT_EQ(target, Bytes(2, 0xEE));
+  EXPECT_EQ(picture.target, Bytes(2, 0xEE));
 }
 
 // Error diffusion as the routine's rules spell it out: every error added into two rows of
@@ -216,27 +225,15 @@ TEST(DitherTrueColor, AsSpelledOut) {
         Bytes pixels(size_t{width} * height * pixelBytes);
         for (uint8_t& byte : pixels)
           byte = static_cast<uint8_t>(random());
-        Bytes target(size_t{width} * height);
-        uint8_t palette[256][4] = {};
-        TreeImage image;
-        image.source = pixels.data();
-        image.sourceStride = width * pixelBytes;
-        image.pixelBytes = pixelBytes;
-        image.width = width;
-        image.height = height;
-        image.target = target.data();
-        image.targetStride = width;
-        image.palette = palette;
-        ColorTree tree(image, nullptr, 0);
-        ASSERT_TRUE(tree.Begin(n, 0));
-        ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-        ASSERT_EQ(tree.Shrink(n), ColorTree::Outcome::kDone);
+        TruePicture picture(pixels, width, pixelBytes);
+        ColorTree tree(picture.image, nullptr, 0);
+        Grow(tree, n);
         tree.MapImage(n, false, n == 2);
         DitherAsSpelledOut(tree);
-        const Bytes spelledOut = target;
-        std::fill(target.begin(), target.end(), 0xEE);
+        const Bytes spelledOut = picture.target;
+        std::fill(picture.target.begin(), picture.target.end(), 0xEE);
         ASSERT_TRUE(DitherTrueColor(tree));
-        EXPECT_EQ(target, spelledOut);
+        EXPECT_EQ(picture.target, spelledOut);
       }
     }
   }
