@@ -4,12 +4,32 @@
 #include <cstring>
 
 #include "host/host_code.h"
+#include "platform/page_allocator.h"
 
 namespace host {
 
 namespace {
 
 thread_local HostContext* serving = nullptr;
+
+// Pixel buffers of a few huge pages or more come from the system's pages, which back them with
+// huge pages where it can: a fresh 192 MB picture then costs 96 faults instead of 47000, more
+// than reading its file takes. Smaller ones come from the heap, where the sanitizers watch
+// their bounds.
+constexpr uint64_t kPagedPixelBytes = 2 * platform::kHugePageBytes;
+
+void* AllocatePixelBuffer(uint64_t bytes) {
+  if (bytes >= kPagedPixelBytes) return platform::AllocatePages(static_cast<size_t>(bytes));
+  return std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
+}
+
+void FreePixelBuffer(void* buffer, uint64_t bytes) {
+  if (bytes >= kPagedPixelBytes) {
+    platform::FreePages(buffer);
+  } else {
+    std::free(buffer);
+  }
+}
 
 }  // namespace
 
@@ -30,7 +50,7 @@ HostContext::HostContext() {
 HostContext::~HostContext() {
   ClearImages();
   for (auto& [buffer, bytes] : pixelBuffers_)
-    std::free(buffer);
+    FreePixelBuffer(buffer, bytes);
   ReleaseOutput();
   for (auto& [block, size] : memBlocks_)
     std::free(block);
@@ -152,7 +172,7 @@ void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerP
   uint64_t row = (uint64_t{static_cast<uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4;
   uint64_t bytes = row * static_cast<uint32_t>(height);
   if (bytes > self.pixelLimit_ || bytes > SIZE_MAX) return nullptr;
-  void* buffer = std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
+  void* buffer = AllocatePixelBuffer(bytes);
   if (buffer == nullptr) return nullptr;
   if (self.pixelFill_) std::memset(buffer, *self.pixelFill_, static_cast<size_t>(bytes));
   self.pixelBuffers_[buffer] = bytes;
@@ -175,8 +195,8 @@ void HostContext::OnFreePixels(void* pixels) {
     return;
   }
   self.pixelBytes_ -= found->second;
+  FreePixelBuffer(pixels, found->second);
   self.pixelBuffers_.erase(found);
-  std::free(pixels);
 }
 
 int32_t HostContext::OnProgress(ProgressInfo* info) {

@@ -7,6 +7,7 @@
 #include "core/byte_counts.h"
 #include "core/exceptions.h"
 #include "image/palette_index.h"
+#include "image/pixel_rows.h"
 
 namespace {
 
@@ -67,10 +68,30 @@ void FromDirect(const RowSource& source, const uint8_t* from, uint8_t* to, uint3
   }
 }
 
+// 24 to 24: a copy, or with red and blue exchanged (the rows of a RAW file loaded red first).
+void FromTriples(const RowSource& source, const uint8_t* from, uint8_t* to, uint32_t) {
+  if (source.swapRedBlue) {
+    SwapTriples(from, to, source.width);
+  } else {
+    std::memcpy(to, from, size_t{source.width} * 3);
+  }
+}
+
+// 32 to 24, the rows of every Netpbm save of a loaded picture: whole-row changes, which also
+// take the grey step themselves.
+void FromPixels(const RowSource& source, const uint8_t* from, uint8_t* to, uint32_t) {
+  if (source.grey) {
+    PixelsToGreyTriples(from, to, source.width, source.swapRedBlue);
+  } else {
+    PixelsToTriples(from, to, source.width, source.swapRedBlue);
+  }
+}
+
 struct Conversion {
   uint32_t sourceDepth;
   uint32_t targetDepth;
   RowConverter::ConvertFn convert;
+  bool makesGrey = false;  // the conversion itself gives grey rows when asked
 };
 
 constexpr Conversion kConversions[] = {
@@ -81,8 +102,8 @@ constexpr Conversion kConversions[] = {
     {1, 24, FromIndexed<1, 3>},
     {4, 24, FromIndexed<4, 3>},
     {8, 24, FromIndexed<8, 3>},
-    {24, 24, FromDirect<3, 1, 3>},
-    {32, 24, FromDirect<4, 1, 3>},
+    {24, 24, FromTriples},
+    {32, 24, FromPixels, true},
     {64, 24, FromDirect<4, 2, 3>},
     {1, 32, FromIndexed<1, 4>},
     {4, 32, FromIndexed<4, 4>},
@@ -92,9 +113,9 @@ constexpr Conversion kConversions[] = {
     {64, 32, FromDirect<4, 2, 4>},
 };
 
-RowConverter::ConvertFn ConversionFor(uint32_t sourceDepth, uint32_t targetDepth) {
+const Conversion* ConversionFor(uint32_t sourceDepth, uint32_t targetDepth) {
   for (const Conversion& c : kConversions) {
-    if (c.sourceDepth == sourceDepth && c.targetDepth == targetDepth) return c.convert;
+    if (c.sourceDepth == sourceDepth && c.targetDepth == targetDepth) return &c;
   }
   return nullptr;
 }
@@ -123,7 +144,9 @@ bool RowConverter::Prepare(const RowSource& source, uint32_t targetDepth) {
   source_ = source;
   targetDepth_ = targetDepth;
   targetStride_ = *stride;
-  convert_ = ConversionFor(source.depth, targetDepth);
+  const Conversion* conversion = ConversionFor(source.depth, targetDepth);
+  convert_ = conversion != nullptr ? conversion->convert : nullptr;
+  greyStep_ = source.grey && targetDepth >= 24 && conversion != nullptr && !conversion->makesGrey;
   return true;
 }
 
@@ -134,7 +157,6 @@ const uint8_t* RowConverter::Convert(int32_t row) {
   const uint8_t* from = static_cast<const uint8_t*>(source_.rows) +
                         static_cast<size_t>(uint64_t{static_cast<uint32_t>(row)} * source_.stride);
   convert_(source_, from, targetRow_.get(), targetStride_);
-  if (source_.grey && targetDepth_ >= 24)
-    MakeGrey(targetRow_.get(), source_.width, targetDepth_ / 8);
+  if (greyStep_) MakeGrey(targetRow_.get(), source_.width, targetDepth_ / 8);
   return targetRow_.get();
 }

@@ -50,6 +50,7 @@ class RowConverter {
   uint32_t targetDepth_ = 0;
   uint32_t targetStride_ = 0;
   ConvertFn convert_ = nullptr;  // null for a pair without conversion
+  bool greyStep_ = false;        // grey rows wanted of a conversion that does not give them
   core::scoped_buffer<uint8_t> targetRow_;
 };
 

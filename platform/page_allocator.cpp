@@ -25,25 +25,41 @@ void FreePages(void* block) {
 
 namespace {
 
-// munmap needs the length, kept in a header before the block; 64 bytes keep the block aligned
-// for any vector load.
+// munmap needs the mapping's start and length, kept in a header before the block; 64 bytes
+// keep the block aligned for any vector load.
+struct Mapping {
+  void* base;
+  size_t length;
+};
 constexpr size_t kHeader = 64;
+static_assert(sizeof(Mapping) <= kHeader);
 
 }  // namespace
 
 void* AllocatePages(size_t bytes) {
-  if (bytes == 0 || bytes > SIZE_MAX - kHeader) return nullptr;
-  size_t mapped = bytes + kHeader;
-  void* base = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == 0 || bytes > SIZE_MAX - kHeader - kHugePageBytes) return nullptr;
+  const size_t used = bytes + kHeader;
+  const bool huge = bytes >= kHugePageBytes;
+  // Huge pages cover only whole aligned 2 MiB ranges: a large block gets room to start on one.
+  const size_t length = huge ? used + kHugePageBytes : used;
+  void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) return nullptr;
-  *static_cast<size_t*>(base) = mapped;
-  return static_cast<char*>(base) + kHeader;
+  auto start = reinterpret_cast<uintptr_t>(base);
+  if (huge) {
+    start = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+#if defined(MADV_HUGEPAGE)
+    // Only advice: where the system has no huge pages to give, the block works all the same.
+    madvise(reinterpret_cast<void*>(start), used, MADV_HUGEPAGE);
+#endif
+  }
+  *reinterpret_cast<Mapping*>(start) = Mapping{base, length};
+  return reinterpret_cast<char*>(start) + kHeader;
 }
 
 void FreePages(void* block) {
   if (block == nullptr) return;
-  char* base = static_cast<char*>(block) - kHeader;
-  munmap(base, *reinterpret_cast<size_t*>(base));
+  const Mapping mapping = *reinterpret_cast<const Mapping*>(static_cast<char*>(block) - kHeader);
+  munmap(mapping.base, mapping.length);
 }
 
 #endif

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Blocks of at least this many bytes are backed by huge pages where the system offers them
+// (Linux transparent huge pages): their first touch then costs one fault per 2 MiB rather than
+// one per 4 KiB, which for a large picture takes longer than reading its file.
+inline constexpr size_t kHugePageBytes = size_t{2} << 20;
+
 // Committed, read-write, zero-filled memory of at least bytes; null when the system refuses
 // or bytes is 0.
 void* AllocatePages(size_t bytes);

@@ -23,6 +23,12 @@ class ByteSource {
   int Next() { return next_ < end_ || Fill() ? buffer_[next_++] : kEnd; }
   int Peek() { return next_ < end_ || Fill() ? buffer_[next_] : kEnd; }
 
+  // The bytes read ahead and not yet consumed, for readers that scan them in place: available()
+  // of them from data() on; Advance consumes n of them.
+  const uint8_t* data() const { return buffer_ + next_; }
+  uint32_t available() const { return end_ - next_; }
+  void Advance(uint32_t n) { next_ += n; }
+
   // Seeks the stream back over the bytes read ahead and not consumed. Unless the end of the
   // data was met, the seek also clears the stream's end flag, which reading ahead may have set.
   void GiveBack();

@@ -1,12 +1,109 @@
 #include "pnm/pnm_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "core/byte_counts.h"
+#include "image/pixel_rows.h"
 
 namespace {
 
 constexpr uint8_t kLineFeed = 10;
+
+// "%u " of every byte value, exactly as Printf gives it, padded to four bytes.
+struct SampleTexts {
+  char text[256][4];
+  uint8_t length[256];
+};
+
+constexpr SampleTexts MakeSampleTexts() {
+  SampleTexts texts = {};
+  for (uint32_t v = 0; v < 256; ++v) {
+    char digits[3] = {};
+    uint8_t n = 0;
+    if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) digits[n++] = static_cast<char>('0' + v / 10 % 10);
+    digits[n++] = static_cast<char>('0' + v % 10);
+    for (uint8_t i = 0; i < 4; ++i)
+      texts.text[v][i] = i < n ? digits[i] : ' ';
+    texts.length[v] = static_cast<uint8_t>(n + 1);
+  }
+  return texts;
+}
+
+constexpr SampleTexts kSampleTexts = MakeSampleTexts();
+
+// The bytes of a row gathered in a block and handed to the stream a block at a time: the same
+// bytes as a formatted or single-byte write per sample, in a few writes per row. A block is no
+// larger than a memory writer's default growth, so that it grows the writer's block as those
+// small writes would.
+class RowBlock {
+ public:
+  explicit RowBlock(VStream& stream) : stream_(stream) {}
+  RowBlock(const RowBlock&) = delete;
+  RowBlock& operator=(const RowBlock&) = delete;
+  ~RowBlock() { Flush(); }
+
+  // Room for at least n bytes from end() on; Commit(end) after writing them.
+  uint32_t MakeRoom(uint32_t n) {
+    Reserve(n);
+    return static_cast<uint32_t>(sizeof bytes_) - used_;
+  }
+  uint8_t* end() { return bytes_ + used_; }
+  void Commit(uint8_t* end) { used_ = static_cast<uint32_t>(end - bytes_); }
+
+  void Byte(uint8_t value) {
+    Reserve(1);
+    bytes_[used_++] = value;
+  }
+  // Byte 0 of each of count triples.
+  void FirstsOf(const uint8_t* triples, uint32_t count) {
+    while (count != 0) {
+      Reserve(1);
+      const uint32_t n = std::min<uint32_t>(count, sizeof bytes_ - used_);
+      FirstOfTriples(triples, bytes_ + used_, n);
+      triples += 3 * n;
+      used_ += n;
+      count -= n;
+    }
+  }
+
+ private:
+  void Reserve(uint32_t n) {
+    if (used_ + n > sizeof bytes_) Flush();
+  }
+  void Flush() {
+    if (used_ != 0) stream_.Write(bytes_, 1, used_);
+    used_ = 0;
+  }
+
+  VStream& stream_;
+  uint32_t used_ = 0;
+  uint8_t bytes_[16384];
+};
+
+// "%u " for the first kSamples bytes of each pixel of kStep bytes, then a line feed: every byte
+// of a P1 row, byte 0 of a P2 pixel, all three of a P3 one.
+template <uint32_t kStep, uint32_t kSamples>
+void WriteSampleText(VStream& stream, const uint8_t* row, uint32_t width) {
+  constexpr uint32_t kMostPerPixel = 4 * kSamples;
+  RowBlock block(stream);
+  for (uint32_t x = 0; x < width;) {
+    // As many pixels as surely fit the block, written through a cursor of their own.
+    const uint32_t n = std::min(width - x, block.MakeRoom(kMostPerPixel) / kMostPerPixel);
+    uint8_t* out = block.end();
+    for (uint32_t i = 0; i < n; ++i, row += kStep) {
+      for (uint32_t s = 0; s < kSamples; ++s) {
+        std::memcpy(out, kSampleTexts.text[row[s]], 4);
+        out += kSampleTexts.length[row[s]];
+      }
+    }
+    block.Commit(out);
+    x += n;
+  }
+  block.Byte(kLineFeed);
+}
 
 // One binary row of width pixels of bitsPerPixel bits, in a single item.
 void WriteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width, uint32_t bitsPerPixel) {
@@ -24,27 +121,22 @@ void WritePnmHeader(VStream& stream, char magic, uint32_t width, uint32_t height
 void WritePnmRow(VStream& stream, char magic, const uint8_t* row, uint32_t width) {
   switch (magic) {
     case '1':
-      for (uint32_t x = 0; x < width; ++x)
-        stream.Printf("%u ", row[x]);
-      stream.PutByte(kLineFeed);
+      WriteSampleText<1, 1>(stream, row, width);
       break;
     case '2':
-      for (uint32_t x = 0; x < width; ++x)
-        stream.Printf("%u ", row[3 * x]);
-      stream.PutByte(kLineFeed);
+      WriteSampleText<3, 1>(stream, row, width);
       break;
     case '3':
-      for (uint32_t x = 0; x < width; ++x, row += 3)
-        stream.Printf("%u %u %u ", row[0], row[1], row[2]);
-      stream.PutByte(kLineFeed);
+      WriteSampleText<3, 3>(stream, row, width);
       break;
     case '4':
       WriteBinaryRow(stream, row, width, 1);
       break;
-    case '5':
-      for (uint32_t x = 0; x < width; ++x)
-        stream.PutByte(row[3 * x]);
+    case '5': {
+      RowBlock block(stream);
+      block.FirstsOf(row, width);
       break;
+    }
     case '6':
       WriteBinaryRow(stream, row, width, 24);
       break;

@@ -1,5 +1,8 @@
 #include "pnm/row_decoders.h"
 
+#include <algorithm>
+
+#include "image/pixel_rows.h"
 #include "pnm/sample_reader.h"
 
 namespace {
@@ -43,20 +46,28 @@ bool ReadBitmapDigits(ByteSource& source, int32_t width, Store store) {
   return true;
 }
 
+// The samples are read a run of pixels at a time; when one fails, the pixels before it are
+// stored all the same, as reading pixel after pixel would have stored them.
 template <typename Store>
 bool ReadAsciiSamples(ByteSource& source, int32_t width, int channels, const SampleScale& scale,
                       Store store) {
-  for (int32_t x = 0; x < width; ++x) {
-    uint32_t s[3];
-    for (int c = 0; c < channels; ++c) {
-      if (!ReadSample(source, &s[c])) return false;
+  constexpr uint32_t kRun = 64;
+  uint32_t s[3 * kRun];
+  const auto pixels = static_cast<uint32_t>(width);
+  const auto perPixel = static_cast<uint32_t>(channels);
+  for (uint32_t x = 0; x < pixels; x += kRun) {
+    const uint32_t run = std::min(kRun, pixels - x);
+    const uint32_t read = ReadSamples(source, s, run * perPixel);
+    const uint32_t whole = read / perPixel;
+    for (uint32_t i = 0; i < whole; ++i) {
+      if (channels == 1) {
+        uint32_t v = scale(s[i]);
+        store(x + i, v, v, v);
+      } else {
+        store(x + i, scale(s[3 * i]), scale(s[3 * i + 1]), scale(s[3 * i + 2]));
+      }
     }
-    if (channels == 1) {
-      uint32_t v = scale(s[0]);
-      store(static_cast<uint32_t>(x), v, v, v);
-    } else {
-      store(static_cast<uint32_t>(x), scale(s[0]), scale(s[1]), scale(s[2]));
-    }
+    if (read != run * perPixel) return false;
   }
   return true;
 }
@@ -133,9 +144,7 @@ bool DecodeCompactAsciiRow(ByteSource& source, uint8_t* row, int32_t width, int 
 
 bool DecodePackedBitRow(VStream& stream, uint32_t* row, int32_t width, uint8_t* scratch) {
   if (!ReadRow(stream, scratch, (static_cast<uint32_t>(width) + 7) / 8)) return false;
-  for (int32_t x = 0; x < width; ++x) {
-    row[x] = kBlackWhite[(scratch[x / 8] >> (7 - x % 8)) & 1];
-  }
+  BitsToPixels(scratch, row, static_cast<uint32_t>(width));
   return true;
 }
 
@@ -147,9 +156,20 @@ bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels
                      const SampleScale& scale, uint8_t* scratch) {
   // One-byte samples go to the end of the row itself: widening from the front never
   // overwrites a sample before it is read.
-  uint32_t samples = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
-  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * static_cast<uint32_t>(width) - samples;
-  return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
+  const auto pixels = static_cast<uint32_t>(width);
+  uint32_t samples = pixels * static_cast<uint32_t>(channels);
+  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * pixels - samples;
+  if (scale.maximum() != 255) {
+    return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
+  }
+  // The common maximum: the samples are the pixels' bytes as they stand.
+  if (!ReadRow(stream, tail, samples)) return false;
+  if (channels == 1) {
+    GreyToPixels(tail, row, pixels);
+  } else {
+    RgbToPixels(tail, row, pixels);
+  }
+  return true;
 }
 
 bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,

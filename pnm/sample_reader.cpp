@@ -17,7 +17,7 @@ int NextNonBlank(ByteSource& source) {
 
 }  // namespace
 
-bool ReadSample(ByteSource& source, uint32_t* value) {
+bool ReadSampleByBytes(ByteSource& source, uint32_t* value) {
   int byte = NextNonBlank(source);
   if (!IsDigit(byte)) return false;
   uint32_t number = static_cast<uint32_t>(byte - '0');
@@ -27,7 +27,7 @@ bool ReadSample(ByteSource& source, uint32_t* value) {
   return true;
 }
 
-bool ReadBitmapDigit(ByteSource& source, uint8_t* black) {
+bool ReadBitmapDigitByBytes(ByteSource& source, uint8_t* black) {
   int byte = NextNonBlank(source);
   if (!IsDigit(byte)) return false;
   *black = byte != '0';

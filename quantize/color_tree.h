@@ -62,7 +62,8 @@ class ColorTree {
   // An empty tree for n colours and a depth setting (2 to 8, larger is 8; 0 or 1 chooses by
   // n). False when the root's block cannot be allocated.
   bool Begin(uint32_t n, int32_t depthSetting);
-  // Files every pixel (progress 0 to 29). The image has width x height below 2^32 pixels.
+  // Files every pixel (progress 0 to 29), once after Begin. The image has width x height below
+  // 2^32 pixels. When stopped, the pixels before the stop are filed.
   Outcome AddPixels();
   // Folds every node of the deepest level into its parent.
   void CutLevel();
@@ -93,9 +94,22 @@ class ColorTree {
   struct NodeBlock;
   struct ClosestSearch;
   struct FoldOrder;
+  struct LeafTally;
+  class Census;
+  class Filing;
+  // How far the census came: rows of 3-byte pixels, or 4-byte pixels.
+  struct PixelRun {
+    uint32_t rows;
+    uint32_t pixels;
+  };
 
   ColorNode* TakeNode();
-  bool File(const uint8_t* pixel);
+  ColorNode* ChildOf(ColorNode& node, uint32_t k, uint32_t level);
+  ColorNode* LeafFor(const uint8_t* pixel);
+  ColorNode* LeafAt(uint32_t key);
+  Outcome CountAll(Census& census, PixelRun* counted);
+  bool FileAll(const PixelRun& counted);
+  uint64_t SetWeights(ColorNode& node);
   template <typename Visit>
   void ForEachLiveNode(Visit&& visit);
   void NumberEntries(ColorNode& node);

@@ -16,61 +16,147 @@ struct Error {
 
 constexpr uint32_t kCacheEntries = 1u << 18;
 
-inline uint32_t CacheKey(const uint8_t* colour) {
-  return static_cast<uint32_t>(colour[0] >> 2) << 12 | static_cast<uint32_t>(colour[1] >> 2) << 6 |
-         static_cast<uint32_t>(colour[2] >> 2);
+inline uint32_t CacheKey(uint32_t b0, uint32_t b1, uint32_t b2) {
+  return (b0 >> 2) << 12 | (b1 >> 2) << 6 | b2 >> 2;
 }
 
-}  // namespace
+// The entry the tree gives a colour, found once per cache key: below the parent of the node
+// where the colour's descent ends.
+uint32_t EntryFor(const ColorTree& tree, uint32_t b0, uint32_t b1, uint32_t b2) {
+  const uint8_t colour[3] = {static_cast<uint8_t>(b0), static_cast<uint8_t>(b1),
+                             static_cast<uint8_t>(b2)};
+  const ColorNode& end = tree.Descend(colour);
+  return tree.FindClosest(*end.parent, colour, 0);
+}
 
-bool DitherTrueColor(const ColorTree& tree) {
+// The cache of any palette: one 16-bit index per key, -1 until first needed.
+class IndexCache {
+ public:
+  IndexCache(const ColorTree& tree, int16_t* indices)
+      : tree_(tree), indices_(indices), palette_(tree.image().palette) {
+    std::fill_n(indices, kCacheEntries, -1);
+  }
+  using Storage = int16_t;
+  static constexpr size_t kSize = kCacheEntries;
+
+  uint32_t IndexFor(uint32_t b0, uint32_t b1, uint32_t b2) const {
+    int16_t& cached = indices_[CacheKey(b0, b1, b2)];
+    if (cached < 0) cached = static_cast<int16_t>(EntryFor(tree_, b0, b1, b2));
+    return static_cast<uint32_t>(cached);
+  }
+  uint32_t Entry(uint32_t index, int c) const { return palette_[index][c]; }
+
+ private:
+  const ColorTree& tree_;
+  int16_t* const indices_;
+  const uint8_t (*const palette_)[4];
+};
+
+// The cache of a palette of at most two entries, the reduction to black and white: a byte per
+// key (0 not yet known, else the index plus 1), and the two entries kept at hand.
+class TwoEntryCache {
+ public:
+  TwoEntryCache(const ColorTree& tree, uint8_t* bits) : tree_(tree), bits_(bits) {
+    std::memset(bits, 0, kSize);
+    for (int c = 0; c < 3; ++c) {
+      first_[c] = tree.image().palette[0][c];
+      second_[c] = tree.image().palette[1][c];
+    }
+  }
+  using Storage = uint8_t;
+  static constexpr size_t kSize = kCacheEntries;
+
+  uint32_t IndexFor(uint32_t b0, uint32_t b1, uint32_t b2) const {
+    uint8_t& byte = bits_[CacheKey(b0, b1, b2)];
+    uint32_t known = byte;
+    if (known == 0) {
+      known = EntryFor(tree_, b0, b1, b2) + 1;
+      byte = static_cast<uint8_t>(known);
+    }
+    return known - 1;
+  }
+  uint32_t Entry(uint32_t index, int c) const { return index != 0 ? second_[c] : first_[c]; }
+
+ private:
+  const ColorTree& tree_;
+  uint8_t* const bits_;
+  uint32_t first_[3], second_[3];
+};
+
+// One row in scan order, kStep +1 (left to right) or -1. A pixel's error goes 7 sixteenths to
+// the next pixel of its row, and 3, 5 and 1 to the pixels of the next row behind, below and
+// ahead of it. The share of the next pixel is carried along rather than stored; the next row's
+// entries are summed as the row goes and each stored once, when no later pixel adds to it. So
+// every entry of next is written (the outer two take the shares pushed past either end and are
+// never read), and current is only read.
+template <int kStep, typename Cache>
+void DitherRow(const Cache& cache, const uint8_t* source, uint32_t pixelBytes, uint8_t* target,
+               uint32_t width, const Error* current, Error* next) {
+  // Entry x + 1 belongs to pixel x.
+  int64_t x = kStep > 0 ? 0 : int64_t{width} - 1;
+  int32_t carried[3] = {};  // 7 x error of the pixel before, for this one
+  int32_t behind[3] = {};   // what next[x - step] holds so far
+  int32_t below[3] = {};    // ... and next[x]
+  for (uint32_t i = 0; i < width; ++i, x += kStep) {
+    const uint8_t* pixel = source + x * pixelBytes;
+    const Error& here = current[x + 1];
+    uint32_t colour[3];
+    for (int c = 0; c < 3; ++c) {
+      colour[c] = static_cast<uint32_t>(
+          std::clamp(pixel[c] + (here.byte[c] + carried[c] + 8) / 16, 0, 255));
+    }
+    const uint32_t index = cache.IndexFor(colour[0], colour[1], colour[2]);
+    target[x] = static_cast<uint8_t>(index);
+    Error& done = next[x + 1 - kStep];
+    for (int c = 0; c < 3; ++c) {
+      const int32_t error = static_cast<int32_t>(colour[c] - cache.Entry(index, c));
+      carried[c] = 7 * error;
+      done.byte[c] = behind[c] + 3 * error;
+      behind[c] = below[c] + 5 * error;
+      below[c] = error;
+    }
+  }
+  // x is one step past the last pixel now.
+  for (int c = 0; c < 3; ++c) {
+    next[x + 1 - kStep].byte[c] = behind[c];
+    next[x + 1].byte[c] = below[c];
+  }
+}
+
+template <typename Cache>
+bool DitherWith(const ColorTree& tree) {
   const TreeImage& image = tree.image();
   // Two rows of width + 2 entries: entry x + 1 belongs to pixel x, the outer two take the
   // error pushed past either end of a row.
   const uint32_t entries = image.width + 2;
   if (!core::BufferBytes(uint64_t{entries} * sizeof(Error), 2)) return false;
-  core::scoped_buffer<int32_t> cache;
+  core::scoped_buffer<typename Cache::Storage> storage;
   core::scoped_buffer<Error> rows;
-  if (!cache.TryReset(kCacheEntries) || !rows.TryReset(size_t{2} * entries)) return false;
-  std::fill_n(cache.get(), kCacheEntries, -1);
-  std::memset(rows.get(), 0, size_t{2} * entries * sizeof(Error));
+  if (!storage.TryReset(Cache::kSize) || !rows.TryReset(size_t{2} * entries)) return false;
+  const Cache cache(tree, storage.get());
+  // The first row reads what no row before it left.
+  std::memset(rows.get(), 0, size_t{entries} * sizeof(Error));
   Error* current = rows.get();
   Error* next = current + entries;
 
   const uint8_t* sourceRow = image.source;
   uint8_t* targetRow = image.target;
   for (uint32_t y = 0; y < image.height; ++y) {
-    const bool leftward = y % 2 == 0;
-    const int64_t step = leftward ? -1 : 1;
-    int64_t x = leftward ? int64_t{image.width} - 1 : 0;
-    for (uint32_t i = 0; i < image.width; ++i, x += step) {
-      const uint8_t* pixel = sourceRow + x * image.pixelBytes;
-      Error& here = current[x + 1];
-      uint8_t colour[3];
-      for (int c = 0; c < 3; ++c)
-        colour[c] = static_cast<uint8_t>(std::clamp(pixel[c] + (here.byte[c] + 8) / 16, 0, 255));
-      int32_t& cached = cache[CacheKey(colour)];
-      if (cached < 0) {
-        const ColorNode& end = tree.Descend(colour);
-        cached = static_cast<int32_t>(tree.FindClosest(*end.parent, colour, 0));
-      }
-      targetRow[x] = static_cast<uint8_t>(cached);
-      const uint8_t* entry = image.palette[cached];
-      here = Error{};
-      for (int c = 0; c < 3; ++c) {
-        int32_t error = colour[c] - entry[c];
-        current[x + 1 + step].byte[c] += 7 * error;
-        next[x + 1 - step].byte[c] += 3 * error;
-        next[x + 1].byte[c] += 5 * error;
-        next[x + 1 + step].byte[c] += error;
-      }
+    // Even rows go right to left, odd rows left to right.
+    if (y % 2 == 0) {
+      DitherRow<-1>(cache, sourceRow, image.pixelBytes, targetRow, image.width, current, next);
+    } else {
+      DitherRow<1>(cache, sourceRow, image.pixelBytes, targetRow, image.width, current, next);
     }
     std::swap(current, next);
-    // The row that collects next is the one just consumed, all zero but its outer entries,
-    // which are never read: cleared so that they cannot grow without bound.
-    next[0] = next[entries - 1] = Error{};
     sourceRow += image.sourceStride;
     targetRow += image.targetStride;
   }
   return true;
+}
+
+}  // namespace
+
+bool DitherTrueColor(const ColorTree& tree) {
+  return tree.colourCount() <= 2 ? DitherWith<TwoEntryCache>(tree) : DitherWith<IndexCache>(tree);
 }

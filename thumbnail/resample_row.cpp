@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "thumbnail/processor_level.h"
+#include "platform/processor_level.h"
 
 void ResampleRow(const uint32_t* source, int32_t sourceWidth, uint32_t* destination,
                  int32_t destinationWidth) {

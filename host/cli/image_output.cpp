@@ -1,6 +1,7 @@
 #include "host/cli/image_output.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "host/cli/call_input.h"
 #include "host/cli/progress_bar.h"
@@ -52,6 +53,13 @@ std::string Extension(const std::string& path) {
   return extension;
 }
 
+// A failed write leaves no partial file behind; what is not a plain file (/dev/null, a pipe) is
+// left alone.
+void RemovePartialOutput(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);
+}
+
 int Failed(const std::string& path, ResultCode result) {
   std::fprintf(stderr, "%s: %s\n", path.c_str(), host::Describe(result).c_str());
   return FailureStatus(result);
@@ -79,7 +87,7 @@ int WriteImage(const host::Module& module, host::HostContext& host, const std::s
   if (format.png) {
     if (!host::WritePng(out, *host.image(0), &error)) {
       std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
-      std::remove(out.c_str());
+      RemovePartialOutput(out);
       return 1;
     }
     return 0;
@@ -106,7 +114,7 @@ int WriteImage(const host::Module& module, host::HostContext& host, const std::s
     result = host.Save(module, out, &save);
   }
   if (result != ResultCode::RCOK) {
-    if (!memory) std::remove(out.c_str());
+    if (!memory) RemovePartialOutput(out);
     return Failed(out, result);
   }
   if (memory && !WriteMemoryOutput(host, out, &error)) {

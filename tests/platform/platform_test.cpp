@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/page_allocator.h"
@@ -8,14 +9,18 @@
 namespace {
 
 TEST(PageAllocator, GivesZeroedWritablePages) {
-  const size_t bytes = 3 * 4096 + 17;
-  auto* block = static_cast<unsigned char*>(platform::AllocatePages(bytes));
-  ASSERT_NE(block, nullptr);
-  for (size_t i = 0; i < bytes; i += 511)
-    EXPECT_EQ(block[i], 0);
-  std::memset(block, 0xAB, bytes);
-  EXPECT_EQ(block[bytes - 1], 0xAB);
-  platform::FreePages(block);
+  // Small blocks, and large ones that take huge pages where the system has them.
+  for (size_t bytes :
+       {size_t{3 * 4096 + 17}, platform::kHugePageBytes, 5 * platform::kHugePageBytes + 4093}) {
+    auto* block = static_cast<unsigned char*>(platform::AllocatePages(bytes));
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u) << bytes;
+    for (size_t i = 0; i < bytes; i += 511)
+      EXPECT_EQ(block[i], 0) << bytes;
+    std::memset(block, 0xAB, bytes);
+    EXPECT_EQ(block[bytes - 1], 0xAB);
+    platform::FreePages(block);
+  }
   platform::FreePages(nullptr);
 }
 

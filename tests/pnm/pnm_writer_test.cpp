@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,55 @@ TEST(PnmWriter, GoldenBytesToAFile) {
     }
     Bytes written = test::ReadFile(path);
     EXPECT_EQ(std::string(written.begin(), written.end()), c.expected) << c.name;
+  }
+}
+
+// A row as the writer's rules spell it out: a formatted write per ASCII sample, a byte write
+// per P5 sample.
+void WriteRowSampleBySample(VStream& stream, char magic, const uint8_t* row, uint32_t width) {
+  for (uint32_t x = 0; x < width; ++x) {
+    switch (magic) {
+      case '1':
+        stream.Printf("%u ", row[x]);
+        break;
+      case '2':
+        stream.Printf("%u ", row[3 * x]);
+        break;
+      case '3':
+        stream.Printf("%u %u %u ", row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        break;
+      case '5':
+        stream.PutByte(row[3 * x]);
+        break;
+    }
+  }
+  if (magic != '5') stream.PutByte(10);
+}
+
+std::string Written(const VMemStream& stream) {
+  return std::string(reinterpret_cast<const char*>(stream.data), stream.length);
+}
+
+TEST(PnmWriter, RowsAsWrittenSampleBySample) {
+  // Random rows of every width from 1 to 64, and rows long enough to fill several blocks.
+  std::mt19937 random(23);
+  std::vector<uint32_t> widths;
+  for (uint32_t w = 1; w <= 64; ++w)
+    widths.push_back(w);
+  widths.insert(widths.end(), {1500, 7001});
+  for (char magic : {'1', '2', '3', '5'}) {
+    for (uint32_t width : widths) {
+      Bytes row(3 * size_t{width});
+      for (uint8_t& byte : row)
+        byte = static_cast<uint8_t>(random());
+      VMemStream fast(nullptr, nullptr, nullptr, 0, 0), plain(nullptr, nullptr, nullptr, 0, 0);
+      for (int i = 0; i < 2; ++i) {
+        WritePnmRow(fast, magic, row.data(), width);
+        WriteRowSampleBySample(plain, magic, row.data(), width);
+      }
+      EXPECT_EQ(Written(fast), Written(plain)) << magic << ", width " << width;
+      EXPECT_EQ(fast.capacity, plain.capacity) << magic << ", width " << width;
+    }
   }
 }
 

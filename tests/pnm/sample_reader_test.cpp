@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "pnm/sample_reader.h"
@@ -76,6 +78,53 @@ TEST(ReadBitmapDigit, OneDigitPerPixelWithOrWithoutBlanks) {
     while (ReadBitmapDigit(source, &black))
       pixels.push_back(black);
     EXPECT_EQ(pixels, (std::vector<int>{0, 1, 0, 1, 1, 0, 1, 1})) << "any digit but 0 is black";
+  }
+}
+
+// Random text of numbers, digit runs and blanks, with now and then a byte that ends the reading,
+// long enough to cross the buffer's refills many times.
+std::string RandomText(std::mt19937& random, size_t length) {
+  static const char kBlanks[] = {' ', '\n', '\r', '\t', '\0', '\x1F'};
+  std::string text;
+  while (text.size() < length) {
+    const uint32_t digits = 1 + random() % 12;
+    for (uint32_t i = 0; i < digits; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    for (uint32_t blanks = random() % 4; blanks > 0; --blanks)
+      text += kBlanks[random() % sizeof kBlanks];
+    if (random() % 500 == 0) text += "x";  // the reading fails here, then goes on
+  }
+  return text;
+}
+
+// Reads with the inline form, or the byte-by-byte one, as many times as the text has bytes (a
+// failed read is recorded and reading goes on): the values, then where the stream stands once
+// the source has given back what it read ahead.
+template <typename Value, typename Read>
+std::vector<int64_t> ReadAll(Input input, const std::string& text, Read read) {
+  test::StreamOver stream(input, test::ToBytes(text));
+  std::vector<int64_t> values;
+  {
+    ByteSource source(*stream);
+    for (size_t i = 0; i < text.size(); ++i) {
+      Value value;
+      values.push_back(read(source, &value) ? int64_t{value} : -1);
+    }
+  }
+  values.push_back(stream->Tell());
+  return values;
+}
+
+TEST(ReadSample, InPlaceAsByteByByte) {
+  std::mt19937 random(47);
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      const std::string text = RandomText(random, 1000 + random() % 60000);
+      EXPECT_EQ(ReadAll<uint32_t>(input, text, ReadSample),
+                ReadAll<uint32_t>(input, text, ReadSampleByBytes));
+      EXPECT_EQ(ReadAll<uint8_t>(input, text, ReadBitmapDigit),
+                ReadAll<uint8_t>(input, text, ReadBitmapDigitByBytes));
+    }
   }
 }
 

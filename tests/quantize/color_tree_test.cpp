@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "support/test_images.h"
@@ -461,6 +464,200 @@ TEST(ColorTree, ShrinkFoldsDeeperNodesFirstAmongEqualWeights) {
     picture->image.sourceStride = 0;
   }
   ExpectShrinkAsThePlainWalk(fast, plain, 8, 2, false);
+}
+
+// Filing as the tree's rules spell it out, pixel by pixel: each walks down from the root to the
+// depth of the moment, creating the nodes it lacks and adding 2^levelShift[level] to the weight
+// of each node it passes; before a pixel, more than kMaxLiveNodes live nodes fold the deepest
+// level into the one above. A tree of its own, to compare with the tree's live nodes.
+class ReferenceFiling {
+ public:
+  ReferenceFiling(const TreeImage& image, uint32_t depth) : image_(image), depth_(depth) {
+    uint32_t digits = 0;
+    for (uint32_t area = image.width * image.height; area != 0; area >>= 1)
+      ++digits;
+    for (uint32_t level = 0; level <= 8; ++level)
+      shift_[level] = 32 - digits > level ? 32 - digits - level : 0;
+    root_ = New(nullptr, 0, 0);
+    root_->centre[0] = root_->centre[1] = root_->centre[2] = 128;
+  }
+
+  // Files the first pixels of the image: rows of 3-byte pixels, or 4-byte pixels.
+  void File(uint32_t pixels) {
+    const uint32_t perRow = image_.pixelBytes == 3 ? image_.width : pixels;
+    for (uint32_t i = 0; i < pixels; ++i) {
+      const uint8_t* pixel = image_.source + size_t{i / perRow} * image_.sourceStride +
+                             size_t{i % perRow} * image_.pixelBytes;
+      if (image_.pixelBytes == 4 && image_.skipTransparent && pixel[3] == 0) continue;
+      if (live_ > ColorTree::kMaxLiveNodes) Cut(*root_);
+      Node* node = root_;
+      for (uint32_t level = 1; level <= depth_; ++level) {
+        uint32_t k = 0;
+        for (int c = 0; c < 3; ++c)
+          k |= (pixel[c] > node->centre[c] ? 1u : 0u) << c;
+        if (node->child[k] == nullptr) {
+          Node* child = New(node, k, level);
+          const int half = level <= 7 ? 1 << (7 - level) : 0;
+          for (int c = 0; c < 3; ++c)
+            child->centre[c] = node->centre[c] + ((k >> c & 1) != 0 ? half : -half);
+          node->child[k] = child;
+          node->census |= static_cast<uint8_t>(1u << k);
+          if (level == depth_) ++colours_;
+        }
+        node = node->child[k];
+        node->weight += 1u << shift_[level];
+      }
+      ++node->count;
+      for (int c = 0; c < 3; ++c)
+        node->sum[c] += pixel[c];
+    }
+  }
+
+  // The live nodes in post-order, as LiveNodes gives them.
+  std::vector<uint64_t> Live() const { return Live(*root_); }
+  uint32_t depth() const { return depth_; }
+  uint32_t live() const { return live_; }
+  uint32_t colours() const { return colours_; }
+
+ private:
+  struct Node {
+    Node* parent;
+    Node* child[8];
+    uint32_t id, level;
+    uint8_t census;
+    int centre[3];
+    uint32_t weight, count;
+    uint64_t sum[3];
+  };
+
+  Node* New(Node* parent, uint32_t id, uint32_t level) {
+    nodes_.push_back(Node{parent, {}, id, level, 0, {}, level == 0 ? 0xFFFFFFFF : 0, 0, {}});
+    ++live_;
+    return &nodes_.back();
+  }
+
+  void Cut(Node& node) {
+    for (uint32_t k = 0; k < 8; ++k) {
+      if ((node.census >> k & 1) == 0) continue;
+      Node& child = *node.child[k];
+      Cut(child);
+      if (child.level == depth_) {
+        node.census &= static_cast<uint8_t>(~(1u << k));
+        node.count += child.count;
+        for (int c = 0; c < 3; ++c)
+          node.sum[c] += child.sum[c];
+        --live_;
+      }
+    }
+    if (&node == root_) --depth_;
+  }
+
+  std::vector<uint64_t> Live(const Node& node) const {
+    std::vector<uint64_t> nodes;
+    for (uint32_t k = 0; k < 8; ++k) {
+      if ((node.census >> k & 1) == 0) continue;
+      std::vector<uint64_t> below = Live(*node.child[k]);
+      nodes.insert(nodes.end(), below.begin(), below.end());
+    }
+    nodes.insert(nodes.end(), {node.level, node.id, node.weight, node.count, node.sum[0],
+                               node.sum[1], node.sum[2]});
+    return nodes;
+  }
+
+  const TreeImage& image_;
+  uint32_t depth_;
+  uint32_t shift_[9];
+  std::deque<Node> nodes_;
+  Node* root_;
+  uint32_t live_ = 0;
+  uint32_t colours_ = 0;
+};
+
+// The tree after AddPixels against the reference filing of the same pixels; with stopAt, the
+// tree is stopped at that report and the reference files the pixels before it. Answers the depth
+// the filing ended at.
+uint32_t ExpectFiledAsPixelByPixel(Picture& picture, int32_t depthSetting, size_t stopAt = 0,
+                                   uint32_t filedBeforeStop = 0) {
+  Recorder recorder(stopAt);
+  ColorTree tree(picture.image, &recorder, stopAt != 0 ? 2 : 0);
+  EXPECT_TRUE(tree.Begin(2, depthSetting));
+  ReferenceFiling reference(picture.image, tree.depth());
+  if (stopAt != 0) {
+    EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kStopped);
+    reference.File(filedBeforeStop);
+  } else {
+    EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+    reference.File(picture.image.width * picture.image.height);
+  }
+  EXPECT_EQ(tree.depth(), reference.depth());
+  EXPECT_EQ(tree.nodeCount(), reference.live());
+  EXPECT_EQ(tree.cellCount(), reference.colours());
+  EXPECT_TRUE(LiveNodes(tree.root()) == reference.Live());
+  return tree.depth();
+}
+
+Bytes RandomPixels(std::mt19937& random, size_t count, uint32_t pixelBytes, uint32_t mask) {
+  Bytes pixels(count * pixelBytes);
+  for (uint8_t& byte : pixels)
+    byte = static_cast<uint8_t>(random() & mask);
+  return pixels;
+}
+
+TEST(ColorTree, FilesAsPixelByPixel) {
+  std::mt19937 random(31);
+  // Rows of every width from 1 to 64 at each depth, 3-byte rows padded as an image pads them.
+  for (uint32_t width = 1; width <= 64; ++width) {
+    for (int32_t depthSetting : {0, 5, 8}) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", setting " + std::to_string(depthSetting));
+      const uint32_t stride = (3 * width + 3) / 4 * 4;
+      Picture picture(width, 7, RandomPixels(random, size_t{stride / 3 + 1} * 7, 3, 0xFF));
+      picture.image.sourceStride = stride;
+      ExpectFiledAsPixelByPixel(picture, depthSetting);
+    }
+  }
+  // 4-byte pixels, a quarter of them transparent and passed over.
+  Bytes pixels = RandomPixels(random, 300 * 200, 4, 0xFF);
+  for (size_t i = 3; i < pixels.size(); i += 4)
+    pixels[i] = pixels[i] & 3 ? 255 : 0;
+  Picture transparent(300, 200, pixels, 4);
+  transparent.image.skipTransparent = true;
+  ExpectFiledAsPixelByPixel(transparent, 8);
+  // One bright colour: far more pixels in one leaf than the small sums hold, kept deep and at
+  // depth 5.
+  Picture bright(512, 200, test::Repeat({255, 254, 253}, 512 * 200));
+  ExpectFiledAsPixelByPixel(bright, 8);
+  ExpectFiledAsPixelByPixel(bright, 5);
+}
+
+TEST(ColorTree, FilesAsPixelByPixelThroughCuts) {
+  // Colours enough to pass the node limit at depth 8 and again at 7; a few colours that keep a
+  // deep tree; a gradient with noise like a photograph's.
+  std::mt19937 random(37);
+  Picture many(640, 600, RandomPixels(random, 640 * 600, 4, 0xFF), 4);
+  EXPECT_EQ(ExpectFiledAsPixelByPixel(many, 8), 6u);
+  Picture few(500, 400, RandomPixels(random, 500 * 400, 3, 0xC1));
+  EXPECT_EQ(ExpectFiledAsPixelByPixel(few, 8), 8u);
+  Bytes photo;
+  for (uint32_t y = 0; y < 400; ++y) {
+    for (uint32_t x = 0; x < 600; ++x) {
+      const uint32_t noise = random() % 24;
+      photo.insert(photo.end(), {static_cast<uint8_t>(x * 255 / 600 + noise / 2),
+                                 static_cast<uint8_t>(y * 255 / 400 + noise),
+                                 static_cast<uint8_t>((x + y) / 4 + noise)});
+    }
+  }
+  Picture gradient(600, 400, photo);
+  ExpectFiledAsPixelByPixel(gradient, 8);
+}
+
+TEST(ColorTree, StoppedFilingHoldsThePixelsBeforeTheStop) {
+  // 400 x 400 pixels, pacing divisor 2: the second report comes before pixel 80000, or before
+  // row 200 of 3-byte rows.
+  std::mt19937 random(41);
+  Picture fourBytes(400, 400, RandomPixels(random, 400 * 400, 4, 0xFF), 4);
+  ExpectFiledAsPixelByPixel(fourBytes, 8, 2, 80000);
+  Picture threeBytes(400, 400, RandomPixels(random, 400 * 400, 3, 0xFF));
+  ExpectFiledAsPixelByPixel(threeBytes, 8, 2, 200 * 400);
 }
 
 }  // namespace

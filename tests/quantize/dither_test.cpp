@@ -1,6 +1,11 @@
 // The two error-diffusion routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "quantize/color_tree.h"
@@ -81,25 +86,43 @@ TEST(DitherIndexed, NoWorkingStorageIsFalse) {
   EXPECT_EQ(target, Bytes(100000, 0xEE));
 }
 
-// A 24-bit picture reduced to black and white by the tree, mapped with error diffusion.
-Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
-  const uint32_t height = static_cast<uint32_t>(pixels.size() / 3 / width);
-  Bytes target(size_t{width} * height, 0xEE);
+// A true-colour picture of 3- or 4-byte pixels, with its target (one index byte per pixel,
+// 0xEE where nothing was written) and a palette, as a tree reduces them.
+struct TruePicture {
+  TruePicture(Bytes source, uint32_t width, uint32_t pixelBytes = 3)
+      : pixels(std::move(source)), target(pixels.size() / pixelBytes, 0xEE) {
+    image.source = pixels.data();
+    image.sourceStride = width * pixelBytes;
+    image.pixelBytes = pixelBytes;
+    image.width = width;
+    image.height = static_cast<uint32_t>(target.size() / width);
+    image.target = target.data();
+    image.targetStride = width;
+    image.palette = palette;
+  }
+  TruePicture(const TruePicture&) = delete;
+  TruePicture& operator=(const TruePicture&) = delete;
+
+  Bytes pixels;
+  Bytes target;
   uint8_t palette[256][4] = {};
   TreeImage image;
-  image.source = pixels.data();
-  image.sourceStride = width * 3;
-  image.width = width;
-  image.height = height;
-  image.target = target.data();
-  image.targetStride = width;
-  image.palette = palette;
-  ColorTree tree(image, nullptr, 0);
-  EXPECT_TRUE(tree.Begin(2, 0));
-  EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  EXPECT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
+};
+
+// A tree over the picture for n colours, grown and shrunk.
+void Grow(ColorTree& tree, uint32_t n) {
+  ASSERT_TRUE(tree.Begin(n, 0));
+  ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
+  ASSERT_EQ(tree.Shrink(n), ColorTree::Outcome::kDone);
+}
+
+// A 24-bit picture reduced to black and white by the tree, mapped with error diffusion.
+Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
+  TruePicture picture(pixels, width);
+  ColorTree tree(picture.image, nullptr, 0);
+  Grow(tree, 2);
   tree.MapImage(2, true, true);
-  return target;
+  return picture.target;
 }
 
 TEST(DitherTrueColor, SingleRowRunsRightToLeft) {
@@ -144,23 +167,76 @@ TEST(DitherTrueColor, ErrorsPastTheEdgesDoNotPileUp) {
 }
 
 TEST(DitherTrueColor, NoWorkingStorageIsFalseAndWritesNothing) {
-  Bytes pixels = {0, 0, 0, 255, 255, 255};
-  Bytes target(2, 0xEE);
-  uint8_t palette[256][4] = {};
-  TreeImage image;
-  image.source = pixels.data();
-  image.sourceStride = 6;
-  image.width = 2;
-  image.height = 1;
-  image.target = target.data();
-  image.targetStride = 2;
-  image.palette = palette;
-  ColorTree tree(image, nullptr, 0);
+  TruePicture picture({0, 0, 0, 255, 255, 255}, 2);
+  ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(tree.Begin(2, 0));
   ASSERT_EQ(tree.AddPixels(), ColorTree::Outcome::kDone);
-  test::FailingAllocations failing(1 << 20);  // the cache of 2^18 indices
+  test::FailingAllocations failing(1 << 18);  // the cache: a byte for each of 2^18 keys
   EXPECT_FALSE(DitherTrueColor(tree));
-  EXPECT_EQ(target, Bytes(2, 0xEE));
+  EXPECT_EQ(picture.target, Bytes(2, 0xEE));
+}
+
+// Error diffusion as the routine's rules spell it out: every error added into two rows of
+// sixteenfold errors and read back from them, each pixel's entry cleared once read, the cache
+// of 2^18 indices filled by the first colour of each key.
+void DitherAsSpelledOut(const ColorTree& tree) {
+  const TreeImage& image = tree.image();
+  const uint32_t entries = image.width + 2;
+  std::vector<int32_t> cache(1u << 18, -1);
+  std::vector<std::array<int32_t, 3>> current(entries), next(entries);
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const int64_t step = y % 2 == 0 ? -1 : 1;
+    int64_t x = step < 0 ? int64_t{image.width} - 1 : 0;
+    for (uint32_t i = 0; i < image.width; ++i, x += step) {
+      const uint8_t* pixel = image.source + size_t{y} * image.sourceStride + x * image.pixelBytes;
+      std::array<int32_t, 3>& here = current[x + 1];
+      uint8_t colour[3];
+      for (int c = 0; c < 3; ++c)
+        colour[c] = static_cast<uint8_t>(std::clamp(pixel[c] + (here[c] + 8) / 16, 0, 255));
+      int32_t& cached = cache[(colour[0] >> 2) << 12 | (colour[1] >> 2) << 6 | colour[2] >> 2];
+      if (cached < 0) {
+        cached = static_cast<int32_t>(tree.FindClosest(*tree.Descend(colour).parent, colour, 0));
+      }
+      image.target[size_t{y} * image.targetStride + x] = static_cast<uint8_t>(cached);
+      here = {};
+      for (int c = 0; c < 3; ++c) {
+        const int32_t error = colour[c] - image.palette[cached][c];
+        current[x + 1 + step][c] += 7 * error;
+        next[x + 1 - step][c] += 3 * error;
+        next[x + 1][c] += 5 * error;
+        next[x + 1 + step][c] += error;
+      }
+    }
+    std::swap(current, next);
+    next[0] = next[entries - 1] = {};
+  }
+}
+
+TEST(DitherTrueColor, AsSpelledOut) {
+  // Random pictures of every width from 1 to 64 and a few rows, 3- and 4-byte pixels, dithered
+  // to black and white and to a palette of 16 cluster means.
+  std::mt19937 random(43);
+  for (uint32_t width = 1; width <= 64; ++width) {
+    for (uint32_t pixelBytes : {3u, 4u}) {
+      for (uint32_t n : {2u, 16u}) {
+        SCOPED_TRACE("width " + std::to_string(width) + ", " + std::to_string(pixelBytes) +
+                     " bytes, " + std::to_string(n) + " colours");
+        const uint32_t height = 1 + random() % 5;
+        Bytes pixels(size_t{width} * height * pixelBytes);
+        for (uint8_t& byte : pixels)
+          byte = static_cast<uint8_t>(random());
+        TruePicture picture(pixels, width, pixelBytes);
+        ColorTree tree(picture.image, nullptr, 0);
+        Grow(tree, n);
+        tree.MapImage(n, false, n == 2);
+        DitherAsSpelledOut(tree);
+        const Bytes spelledOut = picture.target;
+        std::fill(picture.target.begin(), picture.target.end(), 0xEE);
+        ASSERT_TRUE(DitherTrueColor(tree));
+        EXPECT_EQ(picture.target, spelledOut);
+      }
+    }
+  }
 }
 
 }  // namespace

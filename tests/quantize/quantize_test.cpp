@@ -304,7 +304,8 @@ TEST(Quantize, TrueColourDitheringWithoutStorageMapsDirectly) {
   auto direct = MakeImage(24, 64, 64, pixels);
   ASSERT_EQ(ReduceToBlackAndWhite(*direct, false), 2);
   auto dithered = MakeImage(24, 64, 64, pixels);
-  test::FailingAllocations cache(1 << 20);
+  // The dithering's cache, a byte for each of 2^18 keys, is the first allocation that large.
+  test::FailingAllocations cache(1 << 18);
   ASSERT_EQ(ReduceToBlackAndWhite(*dithered, true), 2);
   EXPECT_EQ(cache.failures(), 1);
   EXPECT_EQ(PackedPixels(*dithered), PackedPixels(*direct));

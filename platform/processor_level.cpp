@@ -1,4 +1,4 @@
-#include "thumbnail/processor_level.h"
+#include "platform/processor_level.h"
 
 #include "platform/processor.h"
 
