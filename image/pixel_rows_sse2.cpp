@@ -5,15 +5,8 @@
 
 #include <cstring>
 
+#include "core/sse2_target.h"
 #include "image/pixel_rows.h"
-
-#if defined(__i386__)
-// 32-bit callers may hand over a stack aligned to 4 bytes; SSE spills need 16.
-#define VORM_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
-#else
-#define VORM_SSE2 __attribute__((target("sse2")))
-#endif
-#define VORM_SSE2_INLINE __attribute__((target("sse2"))) inline
 
 namespace {
 

@@ -36,12 +36,19 @@ bool ReadRow(VStream& stream, void* destination, uint32_t bytes) {
   return bytes == 0 || stream.Read(destination, bytes, 1) == 1;
 }
 
+// The digits are read a run of pixels at a time; when one fails, the pixels before it are
+// stored all the same, as reading pixel after pixel would have stored them.
 template <typename Store>
-bool ReadBitmapDigits(ByteSource& source, int32_t width, Store store) {
-  for (int32_t x = 0; x < width; ++x) {
-    uint8_t black;
-    if (!ReadBitmapDigit(source, &black)) return false;
-    store(static_cast<uint32_t>(x), black);
+bool StoreBitmapDigits(ByteSource& source, int32_t width, Store store) {
+  constexpr uint32_t kRun = 256;
+  uint8_t black[kRun];
+  const auto pixels = static_cast<uint32_t>(width);
+  for (uint32_t x = 0; x < pixels; x += kRun) {
+    const uint32_t run = std::min(kRun, pixels - x);
+    const uint32_t read = ReadBitmapDigits(source, black, run);
+    for (uint32_t i = 0; i < read; ++i)
+      store(x + i, black[i]);
+    if (read != run) return false;
   }
   return true;
 }
@@ -123,12 +130,12 @@ bool ReadBinarySamples(VStream& stream, int32_t width, int channels, const Sampl
 }  // namespace
 
 bool DecodeBitmapDigitRow(ByteSource& source, uint32_t* row, int32_t width) {
-  return ReadBitmapDigits(source, width,
-                          [row](uint32_t x, uint8_t black) { row[x] = kBlackWhite[black]; });
+  return StoreBitmapDigits(source, width,
+                           [row](uint32_t x, uint8_t black) { row[x] = kBlackWhite[black]; });
 }
 
 bool DecodeCompactBitmapDigitRow(ByteSource& source, uint8_t* row, int32_t width) {
-  return ReadBitmapDigits(source, width, [row](uint32_t x, uint8_t black) { row[x] = black; });
+  return StoreBitmapDigits(source, width, [row](uint32_t x, uint8_t black) { row[x] = black; });
 }
 
 bool DecodeAsciiRow(ByteSource& source, uint32_t* row, int32_t width, int channels,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "pnm/byte_source.h"
+#include "pnm/sample_block.h"
 
 // The readers a byte at a time through the source, whatever is buffered. The inline forms below
 // scan the bytes already buffered in place, and come here for a sample they do not hold whole
@@ -66,18 +67,25 @@ inline bool ReadSample(ByteSource& source, uint32_t* value) {
 
 // count samples into values, read as ReadSample reads them one after another: the answer is how
 // many were read, count unless one failed. The samples that the buffered bytes hold whole are
-// scanned in a row, the source advanced once for all of them.
+// scanned in a row, a window at a time where it holds them or one by one, the source advanced
+// once for all of them.
 inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
   uint32_t read = 0;
   while (read < count) {
     const uint8_t* const start = source.data();
     const uint8_t* const end = start + source.available();
     const uint8_t* next = start;  // after the last sample scanned
-    for (; read < count; ++read) {
+    while (read < count) {
+      if (end - next >= kWindowReach) {
+        const uint32_t taken = ScanSampleWindow(next, values + read, count - read, &next);
+        read += taken;
+        if (taken != 0) continue;
+      }
       const uint8_t* const at = SkipBlanks(next, end);
       const uint32_t taken = end - at >= 8 ? ShortNumber(at, &values[read]) : 0;
       if (taken == 0) break;
       next = at + taken;
+      ++read;
     }
     source.Advance(static_cast<uint32_t>(next - start));
     // A sample past the buffered bytes, or a long one: by the rules of one.
@@ -100,6 +108,29 @@ inline bool ReadBitmapDigit(ByteSource& source, uint8_t* black) {
     return true;
   }
   return ReadBitmapDigitByBytes(source, black);
+}
+
+// count P1 pixels into black, read as ReadBitmapDigit reads them one after another: the answer
+// is how many were read, count unless one failed. The buffered bytes are taken a window at a
+// time while they hold digits and blanks only, the rest one by one.
+inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
+  uint32_t read = 0;
+  while (read < count) {
+    const uint8_t* const start = source.data();
+    const uint8_t* const end = start + source.available();
+    const uint8_t* next = start;  // after the last digit taken
+    while (read < count && end - next >= kWindowBytes) {
+      const uint32_t taken = ScanBitmapWindow(next, black + read, count - read, &next);
+      if (taken == 0) break;
+      read += taken;
+    }
+    source.Advance(static_cast<uint32_t>(next - start));
+    if (read < count) {
+      if (!ReadBitmapDigit(source, &black[read])) return read;
+      ++read;
+    }
+  }
+  return read;
 }
 
 #endif

@@ -4,15 +4,9 @@
 // so only these functions are compiled for it.
 #include <emmintrin.h>
 
+#include "core/sse2_target.h"
 #include "thumbnail/packed_position.h"
 #include "thumbnail/resample_row.h"
-
-#if defined(__i386__)
-// 32-bit callers may hand over a stack aligned to 4 bytes; SSE spills need 16.
-#define VORM_SSE2 __attribute__((target("sse2"), force_align_arg_pointer))
-#else
-#define VORM_SSE2 __attribute__((target("sse2")))
-#endif
 
 namespace {
 

@@ -1,0 +1,29 @@
+// The ASCII samples of a window of buffered bytes taken at once: the masks of the digits and the
+// blanks show where every number starts and ends, so the numbers are converted independently of
+// each other instead of each scan starting where the last one ended.
+#ifndef VORM_PNM_SAMPLE_BLOCK_H
+#define VORM_PNM_SAMPLE_BLOCK_H
+
+#include <cstdint>
+
+#include "pnm/window_masks.h"
+
+// The bytes a sample scan may read from where it starts: the window and the eight bytes that
+// the conversion of its last number loads.
+inline constexpr uint32_t kWindowReach = kWindowBytes + 8;
+
+// Up to count numbers from the window at at (kWindowReach bytes there), as reading them one
+// after another from at would yield them: the numbers of up to eight digits that the window
+// holds whole with the blank that ends each, before the first byte that is neither a digit nor
+// a blank and before any longer number. The answer is how many; *next is set after the blank
+// that ended the last one. 0 leaves the reading to the one-sample path.
+uint32_t ScanSampleWindow(const uint8_t* at, uint32_t* values, uint32_t count,
+                          const uint8_t** next);
+
+// Up to count P1 digits (1 black for any digit but '0', 0 for '0') from the window at at
+// (kWindowBytes bytes there), as reading them one after another would yield them: the digits
+// among the blanks before the first byte that is neither. The answer is how many; *next is set
+// after the last digit taken.
+uint32_t ScanBitmapWindow(const uint8_t* at, uint8_t* black, uint32_t count, const uint8_t** next);
+
+#endif
