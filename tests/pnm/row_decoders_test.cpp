@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "pnm/raster_decoder.h"
 #include "pnm/row_decoders.h"
+#include "pnm/sample_reader.h"
 #include "support/stream_fixture.h"
 
 namespace {
@@ -201,6 +204,127 @@ TEST(SampleScale, RoundsToNearest) {
     SampleScale scale;
     ASSERT_TRUE(scale.Prepare(c.maximum));
     EXPECT_EQ(scale(c.sample), c.value) << c.maximum << " " << c.sample;
+  }
+}
+
+// An ASCII raster: channels 0 for P1 digits, else 1 or 3 samples per pixel up to maximum.
+struct AsciiVariant {
+  const char* name;
+  int channels;
+  uint32_t maximum;
+};
+
+// The text of rows of a variant, its samples random (some above the maximum, some with leading
+// zeros or of more than eight digits), between them random blanks or none at all, and now and
+// then a junk byte or an end before the last row is whole.
+std::string RandomRows(std::mt19937& random, const AsciiVariant& variant, int32_t width, int rows) {
+  static const char kBlanks[] = {' ', '\n', '\t', '\r', '\0'};
+  const uint32_t samples = static_cast<uint32_t>(width) * (variant.channels == 0 ? 1 : 3) * rows;
+  std::string text;
+  for (uint32_t i = 0; i < samples; ++i) {
+    const uint32_t kind = random() % 40;
+    if (variant.channels == 0) {
+      text += static_cast<char>('0' + (kind == 0 ? random() % 10 : random() % 2));
+    } else if (kind == 0) {
+      text += std::string(random() % 3, '0') + std::to_string(random() % (variant.maximum + 1));
+    } else if (kind == 1) {
+      text += std::to_string(random());
+    } else {
+      text += std::to_string(random() % (variant.maximum + 2));
+    }
+    for (uint32_t blanks = random() % 3; blanks > 0; --blanks)
+      text += kBlanks[random() % sizeof kBlanks];
+  }
+  if (random() % 3 == 0) text.insert(random() % (text.size() + 1), 1, "x-#\x80"[random() % 4]);
+  if (random() % 3 == 0) text.resize(random() % (text.size() + 1));
+  return text;
+}
+
+// A row decoded by the row decoders (plain false) or pixel by pixel with the byte-by-byte
+// readers, the pixels before a failing one stored; compact rows are widened a byte a word.
+bool DecodeAsciiRowBy(bool plain, bool compact, ByteSource& source, const AsciiVariant& variant,
+                      const SampleScale& scale, std::vector<uint32_t>* row) {
+  const auto width = static_cast<int32_t>(row->size() / (compact && variant.channels == 3 ? 3 : 1));
+  if (!plain) {
+    if (!compact) {
+      return variant.channels == 0
+                 ? DecodeBitmapDigitRow(source, row->data(), width)
+                 : DecodeAsciiRow(source, row->data(), width, variant.channels, scale);
+    }
+    std::vector<uint8_t> bytes(row->begin(), row->end());
+    const bool ok = variant.channels == 0 ? DecodeCompactBitmapDigitRow(source, bytes.data(), width)
+                                          : DecodeCompactAsciiRow(source, bytes.data(), width,
+                                                                  variant.channels, scale);
+    row->assign(bytes.begin(), bytes.end());
+    return ok;
+  }
+  for (int32_t x = 0; x < width; ++x) {
+    uint32_t s[3];
+    if (variant.channels == 0) {
+      uint8_t black;
+      if (!ReadBitmapDigitByBytes(source, &black)) return false;
+      (*row)[x] = compact ? black : kBlackWhite[black];
+      continue;
+    }
+    for (int c = 0; c < variant.channels; ++c) {
+      if (!ReadSampleByBytes(source, &s[c])) return false;
+      s[c] = scale(s[c]);
+    }
+    if (variant.channels == 1) s[1] = s[2] = s[0];
+    if (!compact) {
+      (*row)[x] = 0xFF000000 | s[0] << 16 | s[1] << 8 | s[2];
+    } else if (variant.channels == 1) {
+      (*row)[x] = s[0];
+    } else {
+      (*row)[3 * x] = s[2];
+      (*row)[3 * x + 1] = s[1];
+      (*row)[3 * x + 2] = s[0];
+    }
+  }
+  return true;
+}
+
+// Rows one after another until one fails: whether each succeeded and its words, then where the
+// stream stands once the source has given back what it read ahead.
+std::vector<int64_t> DecodeAsciiRows(Input input, const std::string& text, bool plain, bool compact,
+                                     const AsciiVariant& variant, int32_t width, int rows) {
+  SampleScale scale;
+  EXPECT_TRUE(scale.Prepare(variant.channels == 0 ? 1 : variant.maximum));
+  test::StreamOver stream(input, test::ToBytes(text));
+  std::vector<int64_t> results;
+  {
+    ByteSource source(*stream);
+    for (int y = 0; y < rows; ++y) {
+      const size_t words = size_t(width) * (compact && variant.channels == 3 ? 3 : 1);
+      std::vector<uint32_t> row(words, compact ? 0xEE : 0x12345678);
+      const bool ok = DecodeAsciiRowBy(plain, compact, source, variant, scale, &row);
+      results.push_back(ok);
+      results.insert(results.end(), row.begin(), row.end());
+      if (!ok) break;
+    }
+  }
+  results.push_back(stream->Tell());
+  return results;
+}
+
+TEST_P(Decoders, AsciiRowsOfEveryWidthAsSampleBySample) {
+  const AsciiVariant variants[] = {
+      {"P1", 0, 1},   {"P2", 1, 255},          {"P2 maximum 1000", 1, 1000},
+      {"P3", 3, 255}, {"P3 16-bit", 3, 65535},
+  };
+  std::mt19937 random(83);
+  const int rows = 3;
+  for (const AsciiVariant& variant : variants) {
+    for (int32_t width = 1; width <= 64; ++width) {
+      for (int text = 0; text < 3; ++text) {
+        const std::string bytes = RandomRows(random, variant, width, rows);
+        for (bool compact : {false, true}) {
+          EXPECT_EQ(DecodeAsciiRows(GetParam(), bytes, false, compact, variant, width, rows),
+                    DecodeAsciiRows(GetParam(), bytes, true, compact, variant, width, rows))
+              << variant.name << " width " << width << (compact ? " compact" : "");
+        }
+      }
+    }
   }
 }
 

@@ -128,4 +128,81 @@ TEST(ReadSample, InPlaceAsByteByByte) {
   }
 }
 
+// Random text for the window readers: numbers of 1 to 10 digits or P1 digits, runs of blanks
+// of every kind from none (digits run together) to more than a window, and now and then a
+// junk byte, in a byte or two as ASCII rasters have them.
+std::string RandomWindowText(std::mt19937& random, size_t length, bool bitmap) {
+  static const char kBlanks[] = {' ', '\n', '\r', '\t', '\0', '\x1F', '\x20', '\x01'};
+  static const char kJunk[] = {'x', '-', '#', ':', '/', '\x21', '\x7F', '\x80', '\xA0', '\xFF'};
+  std::string text;
+  while (text.size() < length) {
+    const uint32_t digits = bitmap ? 1 : random() % 4 == 0 ? 4 + random() % 7 : 1 + random() % 3;
+    for (uint32_t i = 0; i < digits; ++i)
+      text += static_cast<char>('0' + random() % 10);
+    const uint32_t kind = random() % 100;
+    const uint32_t blanks = kind < 20 ? 0 : kind < 98 ? 1 + random() % 3 : 60 + random() % 20;
+    for (uint32_t i = 0; i < blanks; ++i)
+      text += kBlanks[random() % sizeof kBlanks];
+    if (random() % 300 == 0) text += kJunk[random() % sizeof kJunk];
+  }
+  text.resize(length);
+  return text;
+}
+
+// Reads runs of random counts with the run reader, or the same counts one by one with the
+// one-sample reader, stopping a run at its first failure and going on with the next; the source
+// is given back after a few runs and made anew. The answer of each run and its values, and
+// where the stream stands each time the source has given back what it read ahead.
+template <typename Value, typename ReadRun>
+std::vector<int64_t> ReadRuns(Input input, const std::string& text, uint32_t seed, ReadRun run) {
+  std::mt19937 random(seed);
+  test::StreamOver stream(input, test::ToBytes(text));
+  std::vector<int64_t> results;
+  std::vector<Value> values(300);
+  for (size_t calls = 0; calls < text.size() / 50 + 20;) {
+    {
+      ByteSource source(*stream);
+      for (uint32_t runs = 1 + random() % 8; runs > 0; --runs, ++calls) {
+        const uint32_t count = 1 + random() % 300;
+        const uint32_t read = run(source, values.data(), count);
+        results.push_back(-int64_t{read});
+        results.insert(results.end(), values.begin(), values.begin() + read);
+      }
+    }
+    results.push_back(stream->Tell());
+  }
+  return results;
+}
+
+template <typename Value, typename ReadOne>
+auto OneByOne(ReadOne one) {
+  return [one](ByteSource& source, Value* values, uint32_t count) {
+    uint32_t read = 0;
+    while (read < count && one(source, &values[read]))
+      ++read;
+    return read;
+  };
+}
+
+TEST(ReadSamples, RunsAsByteByByte) {
+  std::mt19937 random(61);
+  for (Input input : {Input::kFile, Input::kMemory}) {
+    for (int trial = 0; trial < 200; ++trial) {
+      // Short texts end anywhere in a window; long ones cross the read-ahead block.
+      const size_t length = trial % 4 == 0   ? ByteSource::kBlockBytes - 200 + random() % 400
+                            : trial % 4 == 1 ? 20000 + random() % 20000
+                                             : 1 + random() % 300;
+      const bool bitmap = trial % 2 == 1;
+      const std::string text = RandomWindowText(random, length, bitmap);
+      const uint32_t seed = random();
+      EXPECT_EQ(ReadRuns<uint32_t>(input, text, seed, ReadSamples),
+                ReadRuns<uint32_t>(input, text, seed, OneByOne<uint32_t>(ReadSampleByBytes)))
+          << trial;
+      EXPECT_EQ(ReadRuns<uint8_t>(input, text, seed, ReadBitmapDigits),
+                ReadRuns<uint8_t>(input, text, seed, OneByOne<uint8_t>(ReadBitmapDigitByBytes)))
+          << trial;
+    }
+  }
+}
+
 }  // namespace
