@@ -65,36 +65,48 @@ inline bool ReadSample(ByteSource& source, uint32_t* value) {
   return ReadSampleByBytes(source, value);
 }
 
-// count samples into values, read as ReadSample reads them one after another: the answer is how
-// many were read, count unless one failed. The samples that the buffered bytes hold whole are
-// scanned in a row, a window at a time where it holds them or one by one, the source advanced
-// once for all of them.
-inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
+// count values read as readOne reads them one after another: the answer is how many were read,
+// count unless one failed. scan takes what the buffered bytes from *next to end hold of them
+// (as many as it answers, *next moved past them), the source advanced once for all of them;
+// the value after them, past the buffered bytes or of a form scan leaves, is readOne's.
+template <typename Value, typename Scan, typename ReadOne>
+inline uint32_t ReadRun(ByteSource& source, Value* values, uint32_t count, Scan scan,
+                        ReadOne readOne) {
   uint32_t read = 0;
   while (read < count) {
     const uint8_t* const start = source.data();
-    const uint8_t* const end = start + source.available();
-    const uint8_t* next = start;  // after the last sample scanned
-    while (read < count) {
-      if (end - next >= kWindowReach) {
-        const uint32_t taken = ScanSampleWindow(next, values + read, count - read, &next);
-        read += taken;
-        if (taken != 0) continue;
-      }
-      const uint8_t* const at = SkipBlanks(next, end);
-      const uint32_t taken = end - at >= 8 ? ShortNumber(at, &values[read]) : 0;
-      if (taken == 0) break;
-      next = at + taken;
-      ++read;
-    }
+    const uint8_t* next = start;
+    read += scan(&next, start + source.available(), values + read, count - read);
     source.Advance(static_cast<uint32_t>(next - start));
-    // A sample past the buffered bytes, or a long one: by the rules of one.
     if (read < count) {
-      if (!ReadSampleByBytes(source, &values[read])) return read;
+      if (!readOne(source, &values[read])) return read;
       ++read;
     }
   }
   return read;
+}
+
+// count samples into values, read as ReadSample reads them one after another. The samples that
+// the buffered bytes hold whole are scanned a window at a time where it holds them, else one by
+// one; a long one, or one past the buffered bytes, by the rules of one.
+inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
+  auto scan = [](const uint8_t** next, const uint8_t* end, uint32_t* values, uint32_t count) {
+    uint32_t read = 0;
+    while (read < count) {
+      if (end - *next >= kWindowReach) {
+        const uint32_t taken = ScanSampleWindow(*next, values + read, count - read, next);
+        read += taken;
+        if (taken != 0) continue;
+      }
+      const uint8_t* const at = SkipBlanks(*next, end);
+      const uint32_t taken = end - at >= 8 ? ShortNumber(at, &values[read]) : 0;
+      if (taken == 0) break;
+      *next = at + taken;
+      ++read;
+    }
+    return read;
+  };
+  return ReadRun(source, values, count, scan, ReadSampleByBytes);
 }
 
 // One P1 pixel: bytes up to 0x20 are skipped, then exactly one digit is consumed; '0' is
@@ -114,23 +126,16 @@ inline bool ReadBitmapDigit(ByteSource& source, uint8_t* black) {
 // is how many were read, count unless one failed. The buffered bytes are taken a window at a
 // time while they hold digits and blanks only, the rest one by one.
 inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
-  uint32_t read = 0;
-  while (read < count) {
-    const uint8_t* const start = source.data();
-    const uint8_t* const end = start + source.available();
-    const uint8_t* next = start;  // after the last digit taken
-    while (read < count && end - next >= kWindowBytes) {
-      const uint32_t taken = ScanBitmapWindow(next, black + read, count - read, &next);
+  auto scan = [](const uint8_t** next, const uint8_t* end, uint8_t* black, uint32_t count) {
+    uint32_t read = 0;
+    while (read < count && end - *next >= kWindowBytes) {
+      const uint32_t taken = ScanBitmapWindow(*next, black + read, count - read, next);
       if (taken == 0) break;
       read += taken;
     }
-    source.Advance(static_cast<uint32_t>(next - start));
-    if (read < count) {
-      if (!ReadBitmapDigit(source, &black[read])) return read;
-      ++read;
-    }
-  }
-  return read;
+    return read;
+  };
+  return ReadRun(source, black, count, scan, ReadBitmapDigit);
 }
 
 #endif

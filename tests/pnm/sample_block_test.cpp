@@ -16,42 +16,50 @@ const uint8_t* Bytes(const std::string& text) {
   return reinterpret_cast<const uint8_t*>(text.data());
 }
 
-TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
-  struct Case {
-    const char* name;
-    std::string text;
-    uint32_t count;
-    std::vector<uint32_t> values;
-    long next;  // bytes consumed
-  };
-  const Case cases[] = {
-      {"every length up to eight",
-       "1 22 333 4444 55555 666666 7777777 88888888 ",
-       100,
-       {1, 22, 333, 4444, 55555, 666666, 7777777, 88888888},
-       44},
-      {"largest of eight digits", "99999999 0 ", 100, {99999999, 0}, 11},
-      {"leading zeros", "0 00 0009 ", 100, {0, 0, 9}, 10},
-      {"any blanks", "  \n5\t6\0017\x20", 100, {5, 6, 7}, 9},
-      {"no more than asked", "1 2 3 4 ", 2, {1, 2}, 4},
-      {"a number ended by another byte is left", "12 345x", 100, {12}, 3},
-      {"junk in the blanks stops the window", "3 # 4 ", 100, {3}, 2},
-      {"a high byte is no blank", "3 \xA0 4 ", 100, {3}, 2},
-      {"nine digits are left to the bytes", "7 123456789 8 ", 100, {7}, 2},
-      {"a number that does not start with a digit", "x1 ", 100, {}, 0},
-      {"a number up to the last byte is not whole", std::string(63, ' ') + "1 ", 100, {}, 0},
-      {"the last byte ends a number", std::string(61, ' ') + "12 ", 100, {12}, 64},
-      {"blanks only", std::string(80, ' '), 100, {}, 0},
-  };
-  for (const Case& c : cases) {
+template <typename Value>
+struct WindowCase {
+  const char* name;
+  std::string text;
+  uint32_t count;
+  std::vector<Value> values;
+  long next;  // bytes consumed
+};
+
+// Each case's window scanned: the values taken and the bytes consumed.
+template <typename Value, typename Scan>
+void ExpectScans(const std::vector<WindowCase<Value>>& cases, Scan scan) {
+  for (const WindowCase<Value>& c : cases) {
     const std::string window = Window(c.text);
-    std::vector<uint32_t> values(c.count, 0xDEAD);
+    std::vector<Value> values(c.count, 0xEE);
     const uint8_t* next = nullptr;
-    const uint32_t taken = ScanSampleWindow(Bytes(window), values.data(), c.count, &next);
-    values.resize(taken);
+    values.resize(scan(Bytes(window), values.data(), c.count, &next));
     EXPECT_EQ(values, c.values) << c.name;
     EXPECT_EQ(next - Bytes(window), c.next) << c.name;
   }
+}
+
+TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
+  ExpectScans<uint32_t>(
+      {
+          {"every length up to eight",
+           "1 22 333 4444 55555 666666 7777777 88888888 ",
+           100,
+           {1, 22, 333, 4444, 55555, 666666, 7777777, 88888888},
+           44},
+          {"largest of eight digits", "99999999 0 ", 100, {99999999, 0}, 11},
+          {"leading zeros", "0 00 0009 ", 100, {0, 0, 9}, 10},
+          {"any blanks", "  \n5\t6\0017\x20", 100, {5, 6, 7}, 9},
+          {"no more than asked", "1 2 3 4 ", 2, {1, 2}, 4},
+          {"a number ended by another byte is left", "12 345x", 100, {12}, 3},
+          {"junk in the blanks stops the window", "3 # 4 ", 100, {3}, 2},
+          {"a high byte is no blank", "3 \xA0 4 ", 100, {3}, 2},
+          {"nine digits are left to the bytes", "7 123456789 8 ", 100, {7}, 2},
+          {"a number that does not start with a digit", "x1 ", 100, {}, 0},
+          {"a number up to the last byte is not whole", std::string(63, ' ') + "1 ", 100, {}, 0},
+          {"the last byte ends a number", std::string(61, ' ') + "12 ", 100, {12}, 64},
+          {"blanks only", std::string(80, ' '), 100, {}, 0},
+      },
+      ScanSampleWindow);
 }
 
 TEST(ScanBitmapWindow, TakesTheDigitsAmongBlanks) {
@@ -59,29 +67,15 @@ TEST(ScanBitmapWindow, TakesTheDigitsAmongBlanks) {
   std::vector<uint8_t> runBlack;
   for (char digit : run)
     runBlack.push_back(digit != '0');
-  struct Case {
-    const char* name;
-    std::string text;
-    uint32_t count;
-    std::vector<uint8_t> black;
-    long next;
-  };
-  const Case cases[] = {
-      {"a window of digits", run, 64, runBlack, 64},
-      {"part of a window of digits", run, 10, {runBlack.begin(), runBlack.begin() + 10}, 10},
-      {"blanks between", "0 1\n2  x1", 64, {0, 1, 1}, 5},
-      {"no more than asked", "1 0 1 1", 3, {1, 0, 1}, 5},
-      {"junk first", "#1", 64, {}, 0},
-  };
-  for (const Case& c : cases) {
-    const std::string window = Window(c.text);
-    std::vector<uint8_t> black(c.count, 0xEE);
-    const uint8_t* next = nullptr;
-    const uint32_t taken = ScanBitmapWindow(Bytes(window), black.data(), c.count, &next);
-    black.resize(taken);
-    EXPECT_EQ(black, c.black) << c.name;
-    EXPECT_EQ(next - Bytes(window), c.next) << c.name;
-  }
+  ExpectScans<uint8_t>(
+      {
+          {"a window of digits", run, 64, runBlack, 64},
+          {"part of a window of digits", run, 10, {runBlack.begin(), runBlack.begin() + 10}, 10},
+          {"blanks between", "0 1\n2  x1", 64, {0, 1, 1}, 5},
+          {"no more than asked", "1 0 1 1", 3, {1, 0, 1}, 5},
+          {"junk first", "#1", 64, {}, 0},
+      },
+      ScanBitmapWindow);
 }
 
 }  // namespace
