@@ -93,7 +93,7 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
   auto scan = [](const uint8_t** next, const uint8_t* end, uint32_t* values, uint32_t count) {
     uint32_t read = 0;
     while (read < count) {
-      if (end - *next >= kWindowReach) {
+      if (static_cast<uint32_t>(end - *next) >= kWindowReach) {
         const uint32_t taken = ScanSampleWindow(*next, values + read, count - read, next);
         read += taken;
         if (taken != 0) continue;
@@ -128,7 +128,7 @@ inline bool ReadBitmapDigit(ByteSource& source, uint8_t* black) {
 inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint8_t* black, uint32_t count) {
     uint32_t read = 0;
-    while (read < count && end - *next >= kWindowBytes) {
+    while (read < count && static_cast<uint32_t>(end - *next) >= kWindowBytes) {
       const uint32_t taken = ScanBitmapWindow(*next, black + read, count - read, next);
       if (taken == 0) break;
       read += taken;
