@@ -32,10 +32,6 @@ inline void Triple(const uint8_t* pixel, bool swapRedBlue, uint8_t* triple) {
   triple[2] = pixel[swapRedBlue ? 0 : 2];
 }
 
-bool VectorForm() {
-  return processorLevel >= 3;
-}
-
 }  // namespace
 
 // Each pixel's bytes are read before it is written: in place, a pixel's four bytes reach no
@@ -92,30 +88,31 @@ void BitsToPixels(const uint8_t* bits, uint32_t* pixels, uint32_t count) {
 }
 
 void RgbToPixels(const uint8_t* rgb, uint32_t* pixels, uint32_t count) {
-  VectorForm() ? RgbToPixelsSse2(rgb, pixels, count) : RgbToPixelsPlain(rgb, pixels, count);
+  ProcessorRunsSse2() ? RgbToPixelsSse2(rgb, pixels, count) : RgbToPixelsPlain(rgb, pixels, count);
 }
 
 void GreyToPixels(const uint8_t* grey, uint32_t* pixels, uint32_t count) {
-  VectorForm() ? GreyToPixelsSse2(grey, pixels, count) : GreyToPixelsPlain(grey, pixels, count);
+  ProcessorRunsSse2() ? GreyToPixelsSse2(grey, pixels, count)
+                      : GreyToPixelsPlain(grey, pixels, count);
 }
 
 void PixelsToTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bool swapRedBlue) {
-  VectorForm() ? PixelsToTriplesSse2(pixels, triples, count, swapRedBlue)
-               : PixelsToTriplesPlain(pixels, triples, count, swapRedBlue);
+  ProcessorRunsSse2() ? PixelsToTriplesSse2(pixels, triples, count, swapRedBlue)
+                      : PixelsToTriplesPlain(pixels, triples, count, swapRedBlue);
 }
 
 void PixelsToGreyTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count,
                          bool swapRedBlue) {
-  VectorForm() ? PixelsToGreyTriplesSse2(pixels, triples, count, swapRedBlue)
-               : PixelsToGreyTriplesPlain(pixels, triples, count, swapRedBlue);
+  ProcessorRunsSse2() ? PixelsToGreyTriplesSse2(pixels, triples, count, swapRedBlue)
+                      : PixelsToGreyTriplesPlain(pixels, triples, count, swapRedBlue);
 }
 
 void FirstOfTriples(const uint8_t* triples, uint8_t* firsts, uint32_t count) {
-  VectorForm() ? FirstOfTriplesSse2(triples, firsts, count)
-               : FirstOfTriplesPlain(triples, firsts, count);
+  ProcessorRunsSse2() ? FirstOfTriplesSse2(triples, firsts, count)
+                      : FirstOfTriplesPlain(triples, firsts, count);
 }
 
 void SwapTriples(const uint8_t* triples, uint8_t* swapped, uint32_t count) {
-  VectorForm() ? SwapTriplesSse2(triples, swapped, count)
-               : SwapTriplesPlain(triples, swapped, count);
+  ProcessorRunsSse2() ? SwapTriplesSse2(triples, swapped, count)
+                      : SwapTriplesPlain(triples, swapped, count);
 }

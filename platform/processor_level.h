@@ -9,4 +9,9 @@
 // called, and only read afterwards.
 extern const int32_t processorLevel;
 
+// True where the SSE2 forms of the kernels may run.
+inline bool ProcessorRunsSse2() {
+  return processorLevel >= 3;
+}
+
 #endif

@@ -10,7 +10,7 @@
 
 // The readers a byte at a time through the source, whatever is buffered. The inline forms below
 // scan the bytes already buffered in place, and come here for a sample they do not hold whole
-// and for numbers of more than three digits.
+// and for a number of a form their scans leave.
 bool ReadSampleByBytes(ByteSource& source, uint32_t* value);
 bool ReadBitmapDigitByBytes(ByteSource& source, uint8_t* black);
 

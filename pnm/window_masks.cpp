@@ -41,5 +41,5 @@ WindowMasks WindowMasksPlain(const uint8_t* window) {
 }
 
 WindowMasks WindowMasksOf(const uint8_t* window) {
-  return processorLevel >= 3 ? WindowMasksSse2(window) : WindowMasksPlain(window);
+  return ProcessorRunsSse2() ? WindowMasksSse2(window) : WindowMasksPlain(window);
 }
