@@ -105,6 +105,7 @@ bool FindElfNote(const ReadAt& read, const char* owner, uint32_t type, std::stri
     Fields segment(entry, bigEndian);
     if (segment.At(0, 4) != kNoteSegment) continue;
     const uint64_t size = segment.At(elf.sizeAt, elf.width);
+    if (size == 0) continue;
     if (size > kMostNoteBytes) return malformed();
     std::vector<unsigned char> notes(size);
     if (!read(segment.At(elf.offsetAt, elf.width), notes.data(), notes.size())) return malformed();
