@@ -67,9 +67,21 @@ int CreateExclusive(const std::string& path, const std::string&) {
                _S_IREAD | _S_IWRITE);
 }
 
-int WriteSome(int descriptor, const void* data, size_t size) {
-  const unsigned chunk = size > (1u << 30) ? 1u << 30 : static_cast<unsigned>(size);
-  return _write(descriptor, data, chunk);
+// The system's calls, not the run-time's _write: the reason of a failure must come from the
+// write that failed.
+bool WriteAll(int descriptor, const unsigned char* bytes, size_t size, std::string* error) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD chunk = size > (1u << 30) ? 1u << 30 : static_cast<DWORD>(size);
+    if (!WriteFile(handle, bytes, chunk, &written, nullptr)) {
+      *error = LastErrorText();
+      return false;
+    }
+    bytes += written;
+    size -= written;
+  }
+  return true;
 }
 
 bool FlushAndClose(int descriptor) {
@@ -108,8 +120,18 @@ int CreateExclusive(const std::string& path, const std::string& target) {
   return descriptor;
 }
 
-int WriteSome(int descriptor, const void* data, size_t size) {
-  return static_cast<int>(write(descriptor, data, size > (1u << 30) ? 1u << 30 : size));
+bool WriteAll(int descriptor, const unsigned char* bytes, size_t size, std::string* error) {
+  while (size > 0) {
+    const ssize_t written = write(descriptor, bytes, size);
+    if (written < 0 && errno == EINTR && StopSignal() == 0) continue;
+    if (written < 0) {
+      *error = std::strerror(errno);
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
 }
 
 bool FlushAndClose(int descriptor) {
@@ -157,18 +179,7 @@ bool ReplacingFile::Create(const std::string& target, std::string* error) {
 }
 
 bool ReplacingFile::Write(const void* data, size_t size, std::string* error) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  while (size > 0) {
-    int written = WriteSome(descriptor_, bytes, size);
-    if (written < 0 && errno == EINTR && StopSignal() == 0) continue;
-    if (written <= 0) {
-      *error = std::strerror(written < 0 ? errno : ENOSPC);
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+  return WriteAll(descriptor_, static_cast<const unsigned char*>(data), size, error);
 }
 
 bool ReplacingFile::Close(std::string* error) {

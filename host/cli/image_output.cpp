@@ -174,15 +174,15 @@ std::optional<OutputPlan> ChooseOutput(const ParsedOptions& options, const std::
     return Refuse(error, out.empty() ? "--out DIR needs --format FORMAT"
                                      : "no format for " + out + "; use --format");
   }
-  if (format->png && !host::PngAvailable()) {
-    return Refuse(error, "this build writes no PNG (libpng was not found)");
-  }
   const unsigned kind = OutputKind(*format);
   for (const OptionScope& scope : kScopes) {
     if (options.has(scope.option) && (scope.outputs & kind) == 0) {
       return Refuse(error,
                     std::string(scope.option) + " is for " + scope.names + " output, not " + name);
     }
+  }
+  if (format->png && !host::PngAvailable()) {
+    return Refuse(error, "this build writes no PNG (libpng was not found)");
   }
   if (options.has("--red-channel") && options.has("--grey")) {
     return Refuse(error, "--red-channel and --grey ask for different samples: give one");

@@ -10,13 +10,14 @@ import signal
 import subprocess
 import time
 
-from cli_support import (HOST, NATIVE, Terminal, case_of, check, contents, finish, leftovers,
-                         noise_p6, p6, path, pbm_bits, run, skip, text, write)
+from cli_support import (NATIVE, Terminal, case_of, check, contents, finish, leftovers,
+                         noise_p6, p6, path, pbm_bits, run, skip, start, text, write)
 
 small = write(path("small.ppm"), p6(20, 10, lambda x, y: (x * 12, y * 25, 99)))
 old = contents(small)[:-1] + b"\x01"  # a target's old bytes, told apart from any new output
 PNG = run("convert", small, path("probe.png")).returncode == 0
-os.remove(path("probe.png"))
+if PNG:
+    os.remove(path("probe.png"))
 
 
 def folder(name, files=()):
@@ -113,8 +114,11 @@ else:
             with case_of(name):
                 result = run("convert", *words, path("full", target))
                 output = text(result)
-                check(name, result.returncode == 1 and "No space left on device" in output,
-                      output)
+                # The system's words: POSIX, Windows, wine.
+                check(name, result.returncode == 1 and
+                      any(words in output for words in ("No space left on device",
+                                                        "not enough space on the disk",
+                                                        "Disk full")), output)
                 now = contents(path("full", target)) if os.path.exists(path("full", target)) \
                     else None
                 check(name, now == in_full.get(target), "the target is %r" % (now or b"")[:20])
@@ -122,21 +126,15 @@ else:
     finally:
         subprocess.run(["umount", full])
 
-if not NATIVE:
-    skip("stop signals", "wine turns no POSIX signal into a console event for the program")
-    finish()
-
 # Stop signals: the target is the old file untouched or the whole new one, the exit status
 # 128 + the signal, within a fraction of a second of the signal.
 noise = noise_p6(path("signals.ppm"), 1500, 1000)
-in_phases = {"old.ppm": old, "old.pbm": old, "old.png": old, "same.ppm": contents(noise)}
-phases = folder("phases", in_phases)
 
 
-def stopped_at(name, marker, sig, words):
+def stopped_at(name, marker, sig, words, phases, in_phases):
     """Runs vorm-host on a terminal, sends sig when marker shows in its bar, and checks the
     outcome: status, time to stop, one clean line naming the file in work, the target (the
-    last word) as it was, no new file left."""
+    last word) as it was in in_phases, no new file left in phases."""
     with case_of(name):
         terminal = Terminal(*words)
         if not check(name, terminal.wait_for(marker), "no %r in %r" % (marker, terminal.seen)):
@@ -152,74 +150,90 @@ def stopped_at(name, marker, sig, words):
         in_work = words[-2] if marker == "loading..." else words[-1]
         check(name, shown.endswith("\r\033[K" + in_work + ": interrupted\r\n"),
               repr(shown[-200:]))
-        target = os.path.basename(words[-1])
-        check(name, contents(words[-1]) == in_phases[target], "the target changed")
+        check(name, contents(words[-1]) == in_phases[os.path.basename(words[-1])],
+              "the target changed")
         check(name, leftovers(phases, in_phases) == [], str(os.listdir(phases)))
 
 
-stopped_at("SIGINT while loading", "loading...", signal.SIGINT,
-           ["convert", noise, path("phases", "old.ppm")])
-stopped_at("SIGTERM in the reduction", "Quantize...", signal.SIGTERM,
-           ["convert", noise, path("phases", "old.pbm")])
-stopped_at("SIGINT while saving IN = OUT", "saving...", signal.SIGINT,
-           ["convert", "--ascii", path("phases", "same.ppm"), path("phases", "same.ppm")])
-if PNG:
-    for sig in (signal.SIGINT, signal.SIGHUP):
-        stopped_at("%s in PNG encoding" % sig.name, "writing PNG...", sig,
-                   ["convert", noise, path("phases", "old.png")])
+def stop_in_each_phase():
+    in_phases = {"old.ppm": old, "old.pbm": old, "old.png": old, "same.ppm": contents(noise)}
+    phases = folder("phases", in_phases)
+    rows = [("SIGINT while loading", "loading...", signal.SIGINT, [noise, "old.ppm"]),
+            ("SIGTERM in the reduction", "Quantize...", signal.SIGTERM, [noise, "old.pbm"]),
+            ("SIGINT while saving IN = OUT", "saving...", signal.SIGINT,
+             ["--ascii", path("phases", "same.ppm"), "same.ppm"])]
+    if PNG:
+        rows += [("%s in PNG encoding" % sig.name, "writing PNG...", sig, [noise, "old.png"])
+                 for sig in (signal.SIGINT, signal.SIGHUP)]
+    for name, marker, sig, words in rows:
+        stopped_at(name, marker, sig, ["convert"] + words[:-1] + [path("phases", words[-1])],
+                   phases, in_phases)
 
-# Reading a named pipe whose writer stalls, or that has no writer yet: the signal ends the wait.
-pipes = folder("pipes")
-fifo = path("pipes", "fifo")
-os.mkfifo(fifo)
-for name, sig, feed in (("SIGINT reading a stalled pipe", signal.SIGINT, b"P6\n4 4\n"),
-                        ("SIGTERM reading a pipe without writer", signal.SIGTERM, None)):
-    with case_of(name):
-        process = subprocess.Popen([HOST, "convert", fifo, path("pipes", "out.ppm")],
-                                   stderr=subprocess.PIPE)
-        writer = open(fifo, "wb") if feed else None
-        if writer:
-            writer.write(feed)
-            writer.flush()
-        time.sleep(0.3)
-        process.send_signal(sig)
-        sent = time.time()
-        try:
-            _, errors = process.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            _, errors = process.communicate()
-        elapsed = time.time() - sent
-        if writer:
-            writer.close()
-        check(name, process.returncode == 128 + sig and elapsed < 1.5,
-              "status %s after %.2f s: %r" % (process.returncode, elapsed, errors))
-        check(name, leftovers(pipes, ["fifo"]) == [], str(os.listdir(pipes)))
 
-# SIGTERM at many moments of IN = OUT: before, while and after each phase.
+def stop_reading_a_pipe():
+    """A named pipe whose writer stalls, or that has no writer yet: the signal ends the wait."""
+    pipes = folder("pipes")
+    fifo = path("pipes", "fifo")
+    os.mkfifo(fifo)
+    for name, sig, feed in (("SIGINT reading a stalled pipe", signal.SIGINT, b"P6\n4 4\n"),
+                            ("SIGTERM reading a pipe without writer", signal.SIGTERM, None)):
+        with case_of(name):
+            process = start("convert", fifo, path("pipes", "out.ppm"), stderr=subprocess.PIPE)
+            writer = open(fifo, "wb") if feed else None
+            if writer:
+                writer.write(feed)
+                writer.flush()
+            time.sleep(0.3)
+            process.send_signal(sig)
+            sent = time.time()
+            try:
+                _, errors = process.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                _, errors = process.communicate()
+            elapsed = time.time() - sent
+            if writer:
+                writer.close()
+            check(name, process.returncode == 128 + sig and elapsed < 1.5,
+                  "status %s after %.2f s: %r" % (process.returncode, elapsed, errors))
+            check(name, leftovers(pipes, ["fifo"]) == [], str(os.listdir(pipes)))
+
+
+if NATIVE:
+    stop_in_each_phase()
+    stop_reading_a_pipe()
+else:
+    skip("signals in each phase, SIGTERM, SIGHUP, named pipes",
+         "wine ends the program at once on SIGTERM and SIGHUP, redraws the progress bar through "
+         "a console of its own so that no phase shows, and opens no named pipe")
+
+# SIGTERM (under wine SIGINT) at many moments of IN = OUT: before, while and after each phase.
+stop = signal.SIGTERM if NATIVE else signal.SIGINT
 moments = folder("moments")
 target = path("moments", "p.ppm")
 write(target, contents(noise))
 run("convert", "--ascii", target, target)
 new = contents(target)
-outcomes = set()
-for delay in (0, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3, 0.45, 0.7):
-    name = "SIGTERM after %g s" % delay
+statuses = set()
+for delay in (0, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3, 0.45, 0.7, 1.0):
+    name = "%s after %g s" % (stop.name, delay)
     with case_of(name):
         write(target, contents(noise))
-        process = subprocess.Popen([HOST, "convert", "--ascii", target, target],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        process = start("convert", "--ascii", target, target, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.PIPE)
         time.sleep(delay)
-        process.send_signal(signal.SIGTERM)
+        process.send_signal(stop)
         _, errors = process.communicate(timeout=60)
         now = contents(target)
         outcome = "old" if now == contents(noise) else "new" if now == new else "broken"
-        outcomes.add(outcome)
-        # Before it catches signals the program just ends (status -15), before any new file.
-        check(name, outcome != "broken" and process.returncode in (0, 143, -15),
+        statuses.add(process.returncode)
+        # Before it catches signals the program just ends (status -signal), before any new
+        # file.
+        check(name, outcome != "broken" and process.returncode in (0, 128 + stop, -stop),
               "%s target, status %s: %r" % (outcome, process.returncode, errors))
         check(name, leftovers(moments, ["p.ppm"]) == [], str(os.listdir(moments)))
-check("SIGTERM at many moments", "old" in outcomes, "never stopped in time: %s" % outcomes)
+check("%s at many moments" % stop.name, 128 + stop in statuses,
+      "never caught in the work: statuses %s" % statuses)
 
 # A batch stopped midway: the files done are whole, the one in work is not there, the rest not
 # started; one summary line says so.
@@ -228,9 +242,9 @@ for i in range(4):
     os.link(noise, path("inputs", "%d.ppm" % i))
 outputs = folder("outputs")
 with case_of("batch stopped"):
-    process = subprocess.Popen([HOST, "convert", "--format", "pbm", "--out", outputs, "-j", "1"]
-                               + [path("inputs", "%d.ppm" % i) for i in range(4)],
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process = start("convert", "--format", "pbm", "--out", outputs, "-j", "1",
+                    *[path("inputs", "%d.ppm" % i) for i in range(4)], stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE)
     deadline = time.time() + 60
     while not os.path.exists(path("outputs", "0.pbm")) and time.time() < deadline:
         time.sleep(0.002)

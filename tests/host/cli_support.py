@@ -42,6 +42,11 @@ def run(*words, stdin=None, umask=None, user=None, **kwargs):
                           **kwargs)
 
 
+def start(*words, **kwargs):
+    """vorm-host with words, running on."""
+    return subprocess.Popen(runner + [HOST] + list(words), **kwargs)
+
+
 def text(result):
     return (result.stdout + result.stderr).decode(errors="replace")
 
@@ -200,7 +205,7 @@ class Terminal:
 
 
 def finish():
-    """Removes the work folder, reports and exits."""
+    """Removes the work folder, reports and ends the test."""
     shutil.rmtree(WORK, ignore_errors=True)
     for line in skipped:
         print("skipped: " + line)
@@ -209,3 +214,4 @@ def finish():
         print("%d of %d cases failed: %s" % (len(failed), len(checked), "; ".join(failed)))
         sys.exit(1)
     print("vorm-host: %d cases behaved" % len(checked))
+    sys.exit(0)

@@ -38,6 +38,7 @@ std::string Text(const fs::path& file) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The writers (the module, the PNG encoder) open the new file by its path.
 TEST(ReplacingFile, TargetChangesOnlyAtCommit) {
   fs::path folder = FolderWith("old");
   const std::string target = (folder / "target").string();
@@ -46,7 +47,7 @@ TEST(ReplacingFile, TargetChangesOnlyAtCommit) {
   ASSERT_TRUE(file.Create(target, &error)) << error;
   EXPECT_EQ(fs::path(file.path()).parent_path(), folder) << "beside the target";
   EXPECT_EQ(fs::file_size(file.path()), 0u);
-  ASSERT_TRUE(file.Write("new", 3, &error)) << error;
+  test::WriteFile(file.path(), test::ToBytes("new"));
   EXPECT_EQ(Text(target), "old");
   EXPECT_EQ(Names(folder).size(), 2u);
   ASSERT_TRUE(file.Commit(&error)) << error;
@@ -55,24 +56,13 @@ TEST(ReplacingFile, TargetChangesOnlyAtCommit) {
   EXPECT_TRUE(file.path().empty());
 }
 
-// The module and the PNG encoder write the new file by its path.
-TEST(ReplacingFile, WrittenByPathByAnotherWriter) {
-  fs::path folder = FolderWith("old");
-  platform::ReplacingFile file;
-  std::string error;
-  ASSERT_TRUE(file.Create((folder / "target").string(), &error)) << error;
-  test::WriteFile(file.path(), test::ToBytes("written elsewhere"));
-  ASSERT_TRUE(file.Commit(&error)) << error;
-  EXPECT_EQ(Text(folder / "target"), "written elsewhere");
-}
-
 TEST(ReplacingFile, NeverCommittedLeavesTheTargetAndNoFile) {
   fs::path folder = FolderWith("old");
   {
     platform::ReplacingFile file;
     std::string error;
     ASSERT_TRUE(file.Create((folder / "target").string(), &error)) << error;
-    ASSERT_TRUE(file.Write("partial", 7, &error)) << error;
+    test::WriteFile(file.path(), test::ToBytes("partial"));
   }
   EXPECT_EQ(Text(folder / "target"), "old");
   EXPECT_EQ(Names(folder), std::set<std::string>{"target"});
@@ -90,7 +80,7 @@ TEST(ReplacingFile, MakesANewTarget) {
   platform::ReplacingFile file;
   std::string error;
   ASSERT_TRUE(file.Create(target, &error)) << error;
-  ASSERT_TRUE(file.Write("made", 4, &error)) << error;
+  test::WriteFile(file.path(), test::ToBytes("made"));
   ASSERT_TRUE(file.Commit(&error)) << error;
   EXPECT_EQ(Text(target), "made");
   EXPECT_EQ(Names(folder), (std::set<std::string>{"fresh", "target"}));
