@@ -40,28 +40,20 @@ bool CallInput::ReadAll(const std::string& in, std::string* error) {
   }
   if (file == stdin) platform::SetBinaryMode(stdin);
   constexpr size_t kChunk = size_t{1} << 20;
-  bool ok = true;
-  while (ok) {
-    if (Interrupted()) {
-      *error = "interrupted";
-      ok = false;
-      break;
-    }
+  bool whole = false;
+  while (!Interrupted()) {
     const size_t used = bytes_.size();
     bytes_.resize(used + kChunk);
     const size_t got = std::fread(bytes_.data() + used, 1, kChunk, file);
     bytes_.resize(used + got);
     if (got == kChunk) continue;
-    if (std::feof(file)) break;
-    if (errno == EINTR && !Interrupted()) {
-      std::clearerr(file);
-      continue;
-    }
-    *error = Interrupted() ? "interrupted" : std::strerror(errno);
-    ok = false;
+    whole = std::feof(file) != 0;
+    if (whole || errno != EINTR) break;
+    std::clearerr(file);
   }
+  if (!whole) *error = Interrupted() ? "interrupted" : std::strerror(errno);
   if (file != stdin) std::fclose(file);
-  return ok;
+  return whole;
 }
 
 bool CallInput::Prepare(host::HostContext& host, const std::string& in, bool memory, bool raw,

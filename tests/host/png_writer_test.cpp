@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "host/png_writer.h"
@@ -50,17 +52,30 @@ bool Write(const std::string& path, const Image& image, const host::PngRowHook& 
 
 const host::PngRowHook kEveryRow = [](int32_t) { return true; };
 
+using Rgba = std::array<uint8_t, 4>;
+
+const Rgba kBlack = {0, 0, 0, 255}, kWhite = {255, 255, 255, 255}, kBrown = {30, 20, 10, 255},
+           kBlue = {0, 100, 200, 255};
+
+// The bytes of pixels of red, green, blue and alpha.
+test::Bytes Pixels(std::initializer_list<Rgba> pixels) {
+  test::Bytes bytes;
+  for (const Rgba& pixel : pixels)
+    bytes.insert(bytes.end(), pixel.begin(), pixel.end());
+  return bytes;
+}
+
 // Five pixels by two rows of each depth, so that rows end inside a byte and are padded.
 struct Case {
   const char* name;
   int32_t depth;
   test::Bytes rows;
-  test::Palette palette;
   int bitDepth;
   int colourType;
   test::Bytes rgba;
 };
 
+// The palette is blue first: kBlack, kWhite, kBrown, kBlue.
 const test::Palette kColours =
     test::Colours({{0, 0, 0, 255}, {255, 255, 255, 255}, {10, 20, 30, 255}, {200, 100, 0, 255}});
 
@@ -68,57 +83,34 @@ const Case kCases[] = {
     {"1-bit",
      1,
      {0b10100000, 0b01011000},
-     kColours,
      1,
      PNG_COLOR_TYPE_PALETTE,
-     test::Bytes{255, 255, 255, 255, 0,   0,   0,   255, 255, 255, 255, 255, 0,   0,
-                 0,   255, 0,   0,   0,   255, 0,   0,   0,   255, 255, 255, 255, 255,
-                 0,   0,   0,   255, 255, 255, 255, 255, 255, 255, 255, 255}},
+     Pixels({kWhite, kBlack, kWhite, kBlack, kBlack, kBlack, kWhite, kBlack, kWhite, kWhite})},
     {"4-bit",
      4,
      {0x01, 0x23, 0x30, 0x32, 0x10, 0x00},
-     kColours,
      4,
      PNG_COLOR_TYPE_PALETTE,
-     test::Bytes{0,   0,   0,   255, 255, 255, 255, 255, 30,  20,  10, 255, 0,  100,
-                 200, 255, 0,   100, 200, 255, 0,   100, 200, 255, 30, 20,  10, 255,
-                 255, 255, 255, 255, 0,   0,   0,   255, 0,   0,   0,  255}},
+     Pixels({kBlack, kWhite, kBrown, kBlue, kBlue, kBlue, kBrown, kWhite, kBlack, kBlack})},
     {"8-bit",
      8,
      {3, 2, 1, 0, 3, 0, 0, 0, 2, 2},
-     kColours,
      8,
      PNG_COLOR_TYPE_PALETTE,
-     test::Bytes{0, 100, 200, 255, 30,  20,  10, 255, 255, 255, 255, 255, 0, 0,
-                 0, 255, 0,   100, 200, 255, 0,  0,   0,   255, 0,   0,   0, 255,
-                 0, 0,   0,   255, 30,  20,  10, 255, 30,  20,  10,  255}},
-    {"24-bit",
-     24,
-     test::Repeat({1, 2, 3}, 10),
-     {},
-     8,
-     PNG_COLOR_TYPE_RGB,
+     Pixels({kBlue, kBrown, kWhite, kBlack, kBlue, kBlack, kBlack, kBlack, kBrown, kBrown})},
+    {"24-bit", 24, test::Repeat({1, 2, 3}, 10), 8, PNG_COLOR_TYPE_RGB,
      test::Repeat({3, 2, 1, 255}, 10)},
-    {"32-bit opaque",
-     32,
-     test::Repeat({1, 2, 3, 255}, 10),
-     {},
-     8,
-     PNG_COLOR_TYPE_RGB,
+    {"32-bit opaque", 32, test::Repeat({1, 2, 3, 255}, 10), 8, PNG_COLOR_TYPE_RGB,
      test::Repeat({3, 2, 1, 255}, 10)},
-    {"32-bit with alpha",
-     32,
-     test::Repeat({1, 2, 3, 77}, 10),
-     {},
-     8,
-     PNG_COLOR_TYPE_RGBA,
+    {"32-bit with alpha", 32, test::Repeat({1, 2, 3, 77}, 10), 8, PNG_COLOR_TYPE_RGBA,
      test::Repeat({3, 2, 1, 77}, 10)},
 };
 
 TEST(PngWriter, EveryDepthOfPicture) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<Image> image = test::MakeImage(c.depth, 5, 2, c.rows, c.palette);
+    std::unique_ptr<Image> image =
+        test::MakeImage(c.depth, 5, 2, c.rows, c.depth <= 8 ? kColours : test::Palette{});
     const std::string path = test::ScratchPath("picture.png");
     std::string error;
     int rows = 0;
