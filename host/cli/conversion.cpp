@@ -16,10 +16,12 @@
 
 namespace cli {
 
-const std::vector<OptionSpec>& BatchOptions() {
+const std::vector<OptionSpec>& ConversionOptions() {
   static const std::vector<OptionSpec> options = {
       {"--out", "DIR", "take every operand as an input and write the outputs into DIR"},
       {"-j", "N", "with --out: files processed at once (default: one per processor)"},
+      kMemoryOption,
+      kQuietOption,
   };
   return options;
 }

@@ -12,8 +12,9 @@
 
 namespace cli {
 
-// The batch options: where the outputs go and how many files at once.
-const std::vector<OptionSpec>& BatchOptions();
+// The options of every conversion: where a batch's outputs go and how many files at once, the
+// passing through memory, the progress bar.
+const std::vector<OptionSpec>& ConversionOptions();
 
 // How the inputs are read: whole (with RAW load options, or null), or as thumbnails.
 struct Reading {

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<OptionSpec> ConvertOptions() {
   std::vector<OptionSpec> options = OutputOptions();
-  options.insert(options.end(), BatchOptions().begin(), BatchOptions().end());
+  options.insert(options.end(), ConversionOptions().begin(), ConversionOptions().end());
   options.insert(options.end(), RawLayoutOptions().begin(), RawLayoutOptions().end());
   return options;
 }

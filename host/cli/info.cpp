@@ -64,8 +64,10 @@ int Run(const host::Module& module, const ParsedOptions& options) {
 
 }  // namespace
 
-const Verb kInfo = {
-    {"info", "FILE...", "Show the format, size, depth, description, length and time of files.", {}},
-    Run};
+const Verb kInfo = {{"info",
+                     "FILE...",
+                     "Show the format, size, depth, description, length and time of files.",
+                     {kMemoryOption}},
+                    Run};
 
 }  // namespace cli

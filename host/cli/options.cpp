@@ -7,8 +7,6 @@ namespace cli {
 
 const std::vector<OptionSpec> kCommonOptions = {
     {"--help", nullptr, "show this help (also -h)"},
-    {"--quiet", nullptr, "no progress bar"},
-    {"--memory", nullptr, "pass input and output through memory blocks instead of paths"},
 };
 
 namespace {

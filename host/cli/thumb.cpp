@@ -10,7 +10,7 @@ std::vector<OptionSpec> ThumbOptions() {
   std::vector<OptionSpec> options = {
       {"--box", "WxH", "the box the thumbnail fits into (default 160x160)"}};
   options.insert(options.end(), OutputOptions().begin(), OutputOptions().end());
-  options.insert(options.end(), BatchOptions().begin(), BatchOptions().end());
+  options.insert(options.end(), ConversionOptions().begin(), ConversionOptions().end());
   return options;
 }
 

@@ -198,6 +198,7 @@ CASES = [
          "--tree-depth needs 0 to 8"),
     case("-j without --out", ["convert", "-j", "2", px, path("x.ppm")], 2,
          "-j is for batches"),
+    case("--quiet for info", ["info", "--quiet", px], 2, "unknown option --quiet"),
     case("--out without --format", ["convert", "--out", path("folder"), px], 2,
          "--out DIR needs --format"),
     case("--red-channel and --grey", ["convert", "--red-channel", "--grey", px, path("x.pgm")],
