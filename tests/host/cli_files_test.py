@@ -129,6 +129,9 @@ else:
 # Stop signals: the target is the old file untouched or the whole new one, the exit status
 # 128 + the signal, within a fraction of a second of the signal.
 noise = noise_p6(path("signals.ppm"), 1500, 1000)
+# The same in ASCII, slower to decode: the loading phase lasts long enough to be caught.
+noise_ascii = path("signals-ascii.ppm")
+run("convert", "--ascii", noise, noise_ascii)
 
 
 def stopped_at(name, marker, sig, words, phases, in_phases):
@@ -158,7 +161,7 @@ def stopped_at(name, marker, sig, words, phases, in_phases):
 def stop_in_each_phase():
     in_phases = {"old.ppm": old, "old.pbm": old, "old.png": old, "same.ppm": contents(noise)}
     phases = folder("phases", in_phases)
-    rows = [("SIGINT while loading", "loading...", signal.SIGINT, [noise, "old.ppm"]),
+    rows = [("SIGINT while loading", "loading...", signal.SIGINT, [noise_ascii, "old.ppm"]),
             ("SIGTERM in the reduction", "Quantize...", signal.SIGTERM, [noise, "old.pbm"]),
             ("SIGINT while saving IN = OUT", "saving...", signal.SIGINT,
              ["--ascii", path("phases", "same.ppm"), "same.ppm"])]
@@ -207,21 +210,25 @@ else:
          "wine ends the program at once on SIGTERM and SIGHUP, redraws the progress bar through "
          "a console of its own so that no phase shows, and opens no named pipe")
 
-# SIGTERM (under wine SIGINT) at many moments of IN = OUT: before, while and after each phase.
+# SIGTERM (under wine SIGINT) at many moments of IN = OUT: as it starts, and from the moment its
+# new file appears (it is then in the work, whatever the machine's load), before, while and
+# after each phase.
 stop = signal.SIGTERM if NATIVE else signal.SIGINT
 moments = folder("moments")
 target = path("moments", "p.ppm")
-write(target, contents(noise))
-run("convert", "--ascii", target, target)
-new = contents(target)
+new = contents(noise_ascii)
 statuses = set()
-for delay in (0, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3, 0.45, 0.7, 1.0):
-    name = "%s after %g s" % (stop.name, delay)
+for delay in (None, 0, 0.002, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3, 0.5):
+    name = "%s %s" % (stop.name, "as it starts" if delay is None else "%g s in" % delay)
     with case_of(name):
         write(target, contents(noise))
         process = start("convert", "--ascii", target, target, stdout=subprocess.DEVNULL,
                         stderr=subprocess.PIPE)
-        time.sleep(delay)
+        deadline = time.time() + 60
+        while (delay is not None and process.poll() is None and time.time() < deadline and
+               leftovers(moments, ["p.ppm"]) == []):
+            time.sleep(0.001)
+        time.sleep(delay or 0)
         process.send_signal(stop)
         _, errors = process.communicate(timeout=60)
         now = contents(target)
