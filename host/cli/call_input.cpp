@@ -60,22 +60,15 @@ bool CallInput::Prepare(host::HostContext& host, const std::string& in, bool mem
                         std::string* error) {
   path_ = in;
   host.UseFiles();
-  bool byPath = false;
-  if (in != "-") {
-    switch (platform::KindOf(in, error)) {
-      case platform::PathKind::kMissing:
-      case platform::PathKind::kUnknown:
-        return false;
-      case platform::PathKind::kDirectory:
-        *error = std::strerror(EISDIR);
-        return false;
-      case platform::PathKind::kRegular:
-        byPath = !memory;
-        break;
-      case platform::PathKind::kOther:
-        break;
-    }
+  const platform::PathKind kind =
+      in == "-" ? platform::PathKind::kOther : platform::KindOf(in, error);
+  if (kind == platform::PathKind::kMissing || kind == platform::PathKind::kUnknown) return false;
+  if (kind == platform::PathKind::kDirectory) {
+    *error = std::strerror(EISDIR);
+    return false;
   }
+  const bool regular = kind == platform::PathKind::kRegular;
+  const bool byPath = regular && !memory;
   std::vector<uint8_t> head;
   if (byPath ? !ReadHead(in, &head, error) : !ReadAll(in, error)) return false;
   const std::vector<uint8_t>& start = byPath ? head : bytes_;
@@ -95,7 +88,7 @@ bool CallInput::Prepare(host::HostContext& host, const std::string& in, bool mem
   if (byPath) return true;
   if (bytes_.empty()) {
     // A memory size of 0 names a file: an empty regular file goes by path, as it is.
-    if (in != "-" && platform::KindOf(in, error) == platform::PathKind::kRegular) return true;
+    if (regular) return true;
     *error = "empty input";
     return false;
   }
