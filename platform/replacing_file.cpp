@@ -67,21 +67,17 @@ int CreateExclusive(const std::string& path, const std::string&) {
                _S_IREAD | _S_IWRITE);
 }
 
-// The system's calls, not the run-time's _write: the reason of a failure must come from the
-// write that failed.
-bool WriteAll(int descriptor, const unsigned char* bytes, size_t size, std::string* error) {
-  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
-  while (size > 0) {
-    DWORD written = 0;
-    const DWORD chunk = size > (1u << 30) ? 1u << 30 : static_cast<DWORD>(size);
-    if (!WriteFile(handle, bytes, chunk, &written, nullptr)) {
-      *error = LastErrorText();
-      return false;
-    }
-    bytes += written;
-    size -= written;
+// Some of size bytes written: how many, or -1 with the system's reason. The system's call, not
+// the run-time's _write: the reason must come from the write that failed.
+long WriteSome(int descriptor, const unsigned char* bytes, size_t size, std::string* error) {
+  DWORD written = 0;
+  const DWORD chunk = size > (1u << 30) ? 1u << 30 : static_cast<DWORD>(size);
+  if (WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), bytes, chunk, &written,
+                nullptr)) {
+    return static_cast<long>(written);
   }
-  return true;
+  *error = LastErrorText();
+  return -1;
 }
 
 bool FlushAndClose(int descriptor) {
@@ -100,10 +96,6 @@ void CloseQuietly(int descriptor) {
   _close(descriptor);
 }
 
-void RemoveFile(const std::string& path) {
-  _unlink(path.c_str());
-}
-
 #else
 
 // With the mode and owner of the target where there is one; a new target gets 0666 less the
@@ -120,18 +112,13 @@ int CreateExclusive(const std::string& path, const std::string& target) {
   return descriptor;
 }
 
-bool WriteAll(int descriptor, const unsigned char* bytes, size_t size, std::string* error) {
-  while (size > 0) {
-    const ssize_t written = write(descriptor, bytes, size);
-    if (written < 0 && errno == EINTR && StopSignal() == 0) continue;
-    if (written < 0) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+long WriteSome(int descriptor, const unsigned char* bytes, size_t size, std::string* error) {
+  ssize_t written;
+  do {
+    written = write(descriptor, bytes, size > (1u << 30) ? 1u << 30 : size);
+  } while (written < 0 && errno == EINTR && StopSignal() == 0);
+  if (written < 0) *error = std::strerror(errno);
+  return static_cast<long>(written);
 }
 
 bool FlushAndClose(int descriptor) {
@@ -147,10 +134,6 @@ bool RenameOver(const std::string& from, const std::string& to, std::string* err
 
 void CloseQuietly(int descriptor) {
   close(descriptor);
-}
-
-void RemoveFile(const std::string& path) {
-  unlink(path.c_str());
 }
 
 #endif
@@ -179,7 +162,15 @@ bool ReplacingFile::Create(const std::string& target, std::string* error) {
 }
 
 bool ReplacingFile::Write(const void* data, size_t size, std::string* error) {
-  return WriteAll(descriptor_, static_cast<const unsigned char*>(data), size, error);
+  // A write cut short (the disk filled up) goes on with the rest, whose write tells why.
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const long written = WriteSome(descriptor_, bytes, size, error);
+    if (written < 0) return false;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
 }
 
 bool ReplacingFile::Close(std::string* error) {
@@ -200,7 +191,7 @@ bool ReplacingFile::Commit(std::string* error) {
 void ReplacingFile::Discard() {
   if (descriptor_ >= 0) CloseQuietly(descriptor_);
   descriptor_ = -1;
-  if (!path_.empty()) RemoveFile(path_);
+  if (!path_.empty()) std::remove(path_.c_str());
   path_.clear();
 }
 
