@@ -36,6 +36,9 @@ planar_bytes = b"\xdd" * 4 + bytes((i * 3) & 255 for i in range(4 * 2 * 3 * 2))
 planar = write(path("planar.raw"), planar_bytes)
 write(path("planar.bin"), planar_bytes)
 layout = ["--raw", "4x2x3x16", "--planar", "--big-endian", "--header", "4"]
+# Its high bytes, red first, make the P6 raster.
+planar_raster = bytes(planar_bytes[4 + k * 16 + y * 8 + x * 2] for y in range(2) for x in range(4)
+                      for k in range(3))
 rgb = write(path("rgb.raw"), bytes((i * 11) & 255 for i in range(4 * 2 * 3)))
 rgba = write(path("rgba.raw"), bytes((i * 13) & 255 for i in range(4 * 2 * 4)))
 # Greys (77 red + 150 green + 29 blue) div 256 of 124, 127, 149 / 76, 28, 255 around the
@@ -97,7 +100,7 @@ CASES = [
     case("RAW layout option alone", ["load", "--planar", planar], 2, "give --raw WxHxC too"),
     case("RAW layout of a bad kind", ["load", "--raw", "4x2x2", planar], 1, "BADA"),
     case("convert a RAW layout", ["convert"] + layout + [planar, path("r.ppm")], 0,
-         "r.ppm: ppm, 4 x 2", {"r.ppm": b"P6"}),
+         "r.ppm: ppm, 4 x 2", {"r.ppm": lambda data: data.endswith(b"\n255\n" + planar_raster)}),
     case("convert to RAW", ["convert", guessed, path("g.raw")], 0, "g.raw: raw, 640 x 480",
          {"g.raw": lambda data: data == contents(guessed)}),
     case("convert to RAW in memory", ["convert", "--memory", "--to", "raw", guessed,
