@@ -19,9 +19,10 @@ import zlib
 args = sys.argv[1:]
 runner = []
 if args[:1] == ["--runner"]:
-    runner = [args[1]]
+    runner = [os.path.abspath(args[1]) if os.sep in args[1] else args[1]]
     args = args[2:]
-HOST, PEER = args
+# The program runs in the work folder, so that nothing it writes by mistake lands elsewhere.
+HOST, PEER = (os.path.abspath(arg) for arg in args)
 NATIVE = not runner
 WORK = tempfile.mkdtemp(prefix="vorm-cli-")
 os.chmod(WORK, 0o755)
@@ -37,14 +38,14 @@ def run(*words, stdin=None, umask=None, user=None, **kwargs):
     command = runner + [HOST] + list(words)
     if user:
         command = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"] + command
-    return subprocess.run(command, input=stdin, capture_output=True, timeout=300,
+    return subprocess.run(command, input=stdin, capture_output=True, timeout=300, cwd=WORK,
                           preexec_fn=(lambda: os.umask(umask)) if umask is not None else None,
                           **kwargs)
 
 
 def start(*words, **kwargs):
     """vorm-host with words, running on."""
-    return subprocess.Popen(runner + [HOST] + list(words), **kwargs)
+    return subprocess.Popen(runner + [HOST] + list(words), cwd=WORK, **kwargs)
 
 
 def text(result):
@@ -171,7 +172,7 @@ class Terminal:
         leader, follower = pty.openpty()
         self.leader = leader
         self.process = subprocess.Popen([HOST] + list(words), stdout=subprocess.DEVNULL,
-                                        stderr=follower)
+                                        stderr=follower, cwd=WORK)
         os.close(follower)
         self.seen = b""
 
