@@ -1,5 +1,7 @@
 #include "host/code_names.h"
 
+#include <cstring>
+
 namespace host {
 
 std::string CodeLetters(uint32_t code) {
@@ -11,7 +13,7 @@ std::string CodeLetters(uint32_t code) {
   return letters;
 }
 
-std::string Describe(ResultCode code) {
+std::string Describe(ResultCode code, int systemError) {
   struct Entry {
     ResultCode code;
     const char* meaning;
@@ -27,8 +29,11 @@ std::string Describe(ResultCode code) {
       {ResultCode::WERR, "write error"},
       {ResultCode::TMIS, "no thumbnail asked for"},
   };
+  const bool systemFailure = code == ResultCode::MISS || code == ResultCode::WERR;
+  const std::string reason =
+      systemFailure && systemError != 0 ? std::string(": ") + std::strerror(systemError) : "";
   for (const Entry& entry : kMeanings) {
-    if (entry.code == code) return CodeLetters(code) + ": " + entry.meaning;
+    if (entry.code == code) return CodeLetters(code) + ": " + entry.meaning + reason;
   }
   return CodeLetters(code) + ": unknown result";
 }

@@ -19,8 +19,10 @@ inline std::string CodeLetters(FormatCode code) {
   return CodeLetters(static_cast<uint32_t>(code));
 }
 
-// "BADI: bad image data".
-std::string Describe(ResultCode code);
+// "BADI: bad image data". For the codes of a file that could not be opened or written (MISS,
+// WERR), a nonzero systemError (an errno value) adds the system's reason: "WERR: write error:
+// No space left on device".
+std::string Describe(ResultCode code, int systemError = 0);
 
 }  // namespace host
 

@@ -34,6 +34,7 @@ bool Module::Resolve(const char* name, Fn* fn) {
 }
 
 bool Module::Load(const std::string& path) {
+  path_ = path;
   if (!library_.Open(path)) {
     error_ = library_.error();
     return false;

@@ -17,6 +17,8 @@ class Module {
   // False with error() set when the file cannot be loaded or lacks an export.
   bool Load(const std::string& path = DefaultPath());
   const std::string& error() const { return error_; }
+  // The path it was loaded from.
+  const std::string& path() const { return path_; }
 
   GetFilterInfoFn GetFilterInfo = nullptr;
   GetFileInfoFn GetFileInfo = nullptr;
@@ -30,6 +32,7 @@ class Module {
 
   platform::DynamicLibrary library_;
   std::string error_;
+  std::string path_;
 };
 
 }  // namespace host

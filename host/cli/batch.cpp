@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
+
+#include "core/exceptions.h"
+#include "host/cli/stop.h"
 
 namespace cli {
 
@@ -20,15 +24,37 @@ void PrintLine(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
-int RunBatch(const std::vector<std::string>& files, unsigned jobs,
-             const std::function<int(const std::string&)>& job) {
+int Guarded(const std::string& file, const std::function<int()>& work) {
+  const char* failure;
+  try {
+    return work();
+  } catch (const core::corelib_out_of_memory&) {
+    failure = "out of memory";
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (const core::corelib_out_of_range&) {
+    failure = "internal failure: an index out of range";
+  } catch (const std::exception& e) {
+    PrintLine(stderr, file + ": " + e.what());
+    return 1;
+  } catch (...) {
+    failure = "internal failure: an unknown exception";
+  }
+  PrintLine(stderr, file + ": " + failure);
+  return 1;
+}
+
+BatchResult RunBatch(const std::vector<std::string>& files, unsigned jobs,
+                     const std::function<int(const std::string&)>& job) {
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   jobs = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<size_t>(files.size(), 1)));
   std::atomic<size_t> next{0};
   std::atomic<int> status{0};
+  std::atomic<size_t> succeeded{0}, failed{0};
   auto worker = [&] {
-    for (size_t i; (i = next++) < files.size();) {
-      int result = job(files[i]);
+    for (size_t i; !Interrupted() && (i = next++) < files.size();) {
+      int result = Guarded(files[i], [&] { return job(files[i]); });
+      ++(result == 0 ? succeeded : failed);
       int seen = status.load();
       while (result > seen && !status.compare_exchange_weak(seen, result)) {
       }
@@ -43,7 +69,12 @@ int RunBatch(const std::vector<std::string>& files, unsigned jobs,
     for (std::thread& thread : threads)
       thread.join();
   }
-  return status;
+  BatchResult result;
+  result.succeeded = succeeded;
+  result.failed = failed;
+  result.notStarted = files.size() - result.succeeded - result.failed;
+  result.status = Interrupted() ? StopStatus() : status.load();
+  return result;
 }
 
 }  // namespace cli

@@ -1,5 +1,7 @@
-// How a verb hands a file to the module: by path, or (--memory) as a memory block holding the
-// file's bytes.
+// How a verb hands an input to the module. A regular file goes by path (or, with --memory, as
+// a memory block of its bytes); standard input ("-"), pipes and devices are read here and go
+// as a memory block, since the module reads a file by path more than once. The format is
+// chosen as a host chooses it (host/format_choice.h).
 #ifndef VORM_HOST_CLI_CALL_INPUT_H
 #define VORM_HOST_CLI_CALL_INPUT_H
 
@@ -13,22 +15,22 @@ namespace cli {
 
 class CallInput {
  public:
-  // Sets up the context for reading path. With memory the file is read here first; an empty
-  // file is passed by path, since a memory size of 0 names a file. False with *error when the
-  // file cannot be read.
-  bool Prepare(host::HostContext& host, const std::string& path, bool memory, std::string* error);
+  // Sets up host for reading in. raw: the user says in is RAW (--raw). False with *error when
+  // in cannot be read (the system's reason), is a folder, or is neither Netpbm nor RAW.
+  bool Prepare(host::HostContext& host, const std::string& in, bool memory, bool raw,
+               std::string* error);
 
-  // The path to give the call (ignored by the module for memory input).
+  // The path to give the call (ignored by the module for memory input) and the format.
   const std::string& path() const { return path_; }
+  FormatCode format() const { return format_; }
 
  private:
+  bool ReadAll(const std::string& in, std::string* error);
+
   std::vector<uint8_t> bytes_;
   std::string path_;
+  FormatCode format_ = FormatCode::PPM;
 };
-
-// After a save to memory, writes the block the module handed back to path. False with *error
-// when the file cannot be written.
-bool WriteMemoryOutput(const host::HostContext& host, const std::string& path, std::string* error);
 
 }  // namespace cli
 

@@ -1,11 +1,14 @@
 #include "host/cli/image_output.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 
-#include "host/cli/call_input.h"
+#include "host/cli/batch.h"
+#include "host/cli/picture_forms.h"
 #include "host/cli/progress_bar.h"
-#include "host/cli/verbs.h"
+#include "host/cli/stop.h"
 #include "host/code_names.h"
 #include "host/png_writer.h"
 
@@ -13,124 +16,208 @@ namespace cli {
 
 const std::vector<OptionSpec>& OutputOptions() {
   static const std::vector<OptionSpec> options = {
-      {"--format", "pbm|pgm|ppm|raw|png", "the format to write (default: by OUT's extension)"},
+      {"--format", "pbm|pgm|ppm|pnm|raw|png", "the format to write (default: by OUT's extension)"},
       {"--to", "FORMAT", "the same as --format"},
-      {"--ascii", nullptr, "write P1, P2 or P3 instead of P4, P5 or P6"},
-      {"--grey", nullptr, "write grey values"},
-      {"--no-dither", nullptr, "reduce to black and white without error diffusion (PBM)"},
-      {"--tree-depth", "N", "depth of the colour tree for the reduction (default 8)"},
+      {"--ascii", nullptr, "PBM, PGM, PPM: write P1, P2 or P3 instead of P4, P5 or P6"},
+      {"--grey", nullptr, "PPM, RAW: write grey values (PGM output is always grey)"},
+      {"--red-channel", nullptr,
+       "PGM: write each pixel's red sample instead of its grey value (the module's own "
+       "choice when the host does not ask for grey)"},
+      {"--bw", "tree|grey",
+       "PBM: tree (the default) is the module's reduction, two colour clusters of the "
+       "picture, the darker one black; grey dithers the brightness against black and white"},
+      {"--no-dither", nullptr, "PBM: reduce to black and white without error diffusion"},
+      {"--tree-depth", "N", "PBM with --bw tree: depth of the colour tree, 0 to 8 (default 8)"},
+      {"--alpha", nullptr, "RAW: 4 bytes per pixel, alpha last (default: 3, red first)"},
   };
   return options;
 }
 
 namespace {
 
-struct FormatName {
-  const char* name;
-  OutputFormat format;
+// The outputs each shaping option means something for.
+enum Outputs : unsigned { kPbm = 1, kPgm = 2, kPpm = 4, kRaw = 8, kPng = 16 };
+
+struct OptionScope {
+  const char* option;
+  unsigned outputs;
+  const char* names;
 };
 
-const FormatName kFormats[] = {
-    {"pbm", {false, FormatCode::PBM, "pbm"}}, {"pgm", {false, FormatCode::PGM, "pgm"}},
-    {"ppm", {false, FormatCode::PPM, "ppm"}}, {"pnm", {false, FormatCode::PPM, "ppm"}},
-    {"raw", {false, FormatCode::RAW, "raw"}}, {"png", {true, FormatCode::PPM, "png"}},
+const OptionScope kScopes[] = {
+    {"--ascii", kPbm | kPgm | kPpm, "PBM, PGM and PPM"},
+    {"--grey", kPgm | kPpm | kRaw, "PGM, PPM and RAW"},
+    {"--red-channel", kPgm, "PGM"},
+    {"--bw", kPbm, "PBM"},
+    {"--no-dither", kPbm, "PBM"},
+    {"--tree-depth", kPbm, "PBM"},
+    {"--alpha", kRaw, "RAW"},
 };
 
-std::optional<OutputFormat> Named(const std::string& name) {
-  for (const FormatName& entry : kFormats) {
-    if (name == entry.name) return entry.format;
+unsigned OutputKind(const host::FileFormat& format) {
+  if (format.png) return kPng;
+  switch (format.format) {
+    case FormatCode::PBM:
+      return kPbm;
+    case FormatCode::PGM:
+      return kPgm;
+    case FormatCode::PPM:
+      return kPpm;
+    case FormatCode::RAW:
+      return kRaw;
   }
+  return 0;
+}
+
+std::optional<OutputPlan> Refuse(std::string* error, const std::string& message) {
+  *error = message;
   return std::nullopt;
 }
 
-std::string Extension(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
-// A failed write leaves no partial file behind; what is not a plain file (/dev/null, a pipe) is
-// left alone.
-void RemovePartialOutput(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path, error)) std::filesystem::remove(path, error);
-}
-
-int Failed(const std::string& path, ResultCode result) {
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), host::Describe(result).c_str());
-  return FailureStatus(result);
-}
-
-}  // namespace
-
-std::optional<OutputFormat> ChooseOutput(const ParsedOptions& options, const std::string& out,
-                                         const char* fallback, std::string* error) {
-  std::string name = options.value("--format", options.value("--to", Extension(out)));
-  if (name.empty() && fallback != nullptr) name = fallback;
-  std::optional<OutputFormat> format = Named(name);
-  if (!format) {
-    *error = name.empty() ? "no format for " + out + "; use --format" : "unknown format " + name;
-  } else if (format->png && !host::PngAvailable()) {
-    *error = "this build writes no PNG (libpng was not found)";
-    format.reset();
+// --bw and --tree-depth: how a PBM is reduced to black and white.
+bool ParseBw(const ParsedOptions& options, OutputPlan* plan, std::string* error) {
+  const std::string bw = options.value("--bw", "tree");
+  if (bw != "tree" && bw != "grey") {
+    *error = "--bw needs tree or grey";
+    return false;
   }
-  return format;
+  plan->greyBw = bw == "grey";
+  if (plan->greyBw && options.has("--tree-depth")) {
+    *error = "--tree-depth sets the colour tree of --bw tree; --bw grey has none";
+    return false;
+  }
+  std::optional<long> depth = ParseNumber(options.value("--tree-depth", "8"), 0);
+  if (!depth || *depth > 8) {
+    *error = "--tree-depth needs 0 to 8 (0 and 1: chosen by the number of colours)";
+    return false;
+  }
+  plan->treeDepth = static_cast<int32_t>(*depth);
+  return true;
 }
 
-int WriteImage(const host::Module& module, host::HostContext& host, const std::string& out,
-               const OutputFormat& format, const ParsedOptions& options, bool bars) {
+int Failed(const std::string& label, const std::string& message) {
+  PrintLine(stderr, label + ": " + (Interrupted() ? "interrupted" : message));
+  return FailureStatus();
+}
+
+int WritePngFile(host::HostContext& host, OutputTarget& target, const std::string& label,
+                 bool bars) {
   std::string error;
-  if (format.png) {
-    if (!host::WritePng(out, *host.image(0), &error)) {
-      std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
-      RemovePartialOutput(out);
-      return 1;
-    }
-    return 0;
+  std::FILE* stream = target.OpenStream(&error);
+  if (stream == nullptr) return Failed(label, error);
+  const Image& image = *host.image(0);
+  bool written;
+  {
+    ProgressBar bar(bars, label);
+    written = host::WritePng(
+        stream, image, [&](int32_t row) { return bar.Show("writing PNG...", row, image.height); },
+        &error);
+    if (written) bar.Show("writing PNG...", image.height, image.height);
   }
-  std::optional<long> treeDepth = ParseNumber(options.value("--tree-depth", "8"), 0);
-  if (!treeDepth) {
-    std::fprintf(stderr, "vorm-host: --tree-depth needs a number of at least 0\n");
-    return 2;
+  std::string closeError;
+  if (!target.CloseStream(stream, &closeError) && written) {
+    written = false;
+    error = closeError;
   }
-  pix::PPMSave save(format.format);
-  save.binary = options.has("--ascii") ? 0 : 1;
-  save.grey = options.has("--grey") ? 1 : 0;
-  save.dither = options.has("--no-dither") ? 0 : 1;
-  save.treeDepth = static_cast<int32_t>(*treeDepth);
-  const bool memory = options.has("--memory");
+  return written ? 0 : Failed(label, error);
+}
+
+int SaveThroughModule(const host::Module& module, host::HostContext& host, OutputTarget& target,
+                      const OutputPlan& plan, const std::string& label, bool bars) {
+  pix::PPMSave save(plan.format.format);
+  save.binary = plan.binary ? 1 : 0;
+  save.grey = plan.grey ? 1 : 0;
+  save.dither = plan.dither ? 1 : 0;
+  save.treeDepth = plan.treeDepth;
+  const bool memory = plan.memory || target.standardOutput();
   if (memory) {
     host.UseMemoryOutput(true);
   } else {
     host.UseFiles();
   }
   ResultCode result;
+  int reason;
   {
-    ProgressBar bar(host, bars, out);
-    result = host.Save(module, out, &save);
+    ProgressBar bar(host, bars, label);
+    // The module tells no reason; a failed write leaves the system's in errno.
+    errno = 0;
+    result = host.Save(module, target.path(), &save);
+    reason = errno;
   }
-  if (result != ResultCode::RCOK) {
-    if (!memory) RemovePartialOutput(out);
-    return Failed(out, result);
-  }
-  if (memory && !WriteMemoryOutput(host, out, &error)) {
-    std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
-    return 1;
+  if (result != ResultCode::RCOK) return Failed(label, host::Describe(result, reason));
+  std::string error;
+  if (memory && !target.Write(host.output(), host.outputSize(), &error)) {
+    return Failed(label, error);
   }
   return 0;
 }
 
-std::string OutputPathIn(const std::string& folder, const std::string& input,
-                         const OutputFormat& format) {
-  size_t slash = input.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot != 0) name = name.substr(0, dot);
-  return folder + "/" + name + "." + format.extension;
+}  // namespace
+
+std::string ExtensionFor(const OutputPlan& plan) {
+  std::string extension = plan.format.png ? "png" : host::CodeLetters(plan.format.format);
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+std::optional<OutputPlan> ChooseOutput(const ParsedOptions& options, const std::string& out,
+                                       const char* fallback, std::string* error) {
+  if (options.has("--format") && options.has("--to")) {
+    return Refuse(error, "--to is another name of --format: give one");
+  }
+  std::string name = options.value("--format", options.value("--to", host::ExtensionOf(out)));
+  if (name.empty() && fallback != nullptr) name = fallback;
+  std::optional<host::FileFormat> format = host::FormatNamed(name);
+  if (!format) {
+    if (!name.empty()) return Refuse(error, "unknown format " + name);
+    return Refuse(error, out.empty() ? "--out DIR needs --format FORMAT"
+                                     : "no format for " + out + "; use --format");
+  }
+  const unsigned kind = OutputKind(*format);
+  for (const OptionScope& scope : kScopes) {
+    if (options.has(scope.option) && (scope.outputs & kind) == 0) {
+      return Refuse(error,
+                    std::string(scope.option) + " is for " + scope.names + " output, not " + name);
+    }
+  }
+  if (format->png && !host::PngAvailable()) {
+    return Refuse(error, "this build writes no PNG (libpng was not found)");
+  }
+  if (options.has("--red-channel") && options.has("--grey")) {
+    return Refuse(error, "--red-channel and --grey ask for different samples: give one");
+  }
+  OutputPlan plan{*format};
+  if (!ParseBw(options, &plan, error)) return std::nullopt;
+  plan.binary = !options.has("--ascii");
+  // A PGM sample is the pixel's grey value, as other programs write it; the module writes the
+  // red sample unless the host asks for grey.
+  plan.grey = options.has("--grey") || (kind == kPgm && !options.has("--red-channel"));
+  plan.dither = !options.has("--no-dither");
+  plan.keepAlpha = options.has("--alpha");
+  plan.memory = options.has("--memory");
+  return plan;
+}
+
+int WriteImage(const host::Module& module, host::HostContext& host, OutputTarget& target,
+               const OutputPlan& plan, const std::string& label, bool bars) {
+  Image& image = *host.image(0);
+  const unsigned kind = OutputKind(plan.format);
+  if ((kind & (kPbm | kPng)) != 0 && (image.width == 0 || image.height == 0)) {
+    return Failed(label, "empty image (" + std::to_string(image.width) + " x " +
+                             std::to_string(image.height) + " pixels)");
+  }
+  const bool formed = (kind != kRaw || plan.keepAlpha || DropAlpha(image)) &&
+                      (kind != kPbm || !plan.greyBw || MakeGreyIndexed(image));
+  if (!formed) return Failed(label, "interrupted");
+  const int status = plan.format.png ? WritePngFile(host, target, label, bars)
+                                     : SaveThroughModule(module, host, target, plan, label, bars);
+  if (status != 0) return status;
+  // A stop that came while the module was not reporting still keeps the old file.
+  if (Interrupted()) return Failed(label, "interrupted");
+  std::string error;
+  if (!target.Commit(&error)) return Failed(label, error);
+  return 0;
 }
 
 }  // namespace cli

@@ -1,6 +1,6 @@
-// Where convert and thumb put their image: a Netpbm file (or RAW) written by the module's
-// SaveImageData, or a PNG written by the host. The format comes from --format or OUT's
-// extension.
+// Where convert and thumb put their picture: a Netpbm or RAW file written by the module's
+// SaveImageData, or a PNG written by the host. The format comes from --format, OUT's
+// extension or the verb's default; the options that shape the output are checked against it.
 #ifndef VORM_HOST_CLI_IMAGE_OUTPUT_H
 #define VORM_HOST_CLI_IMAGE_OUTPUT_H
 
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/cli/options.h"
+#include "host/cli/output_target.h"
+#include "host/format_choice.h"
 #include "host/host_context.h"
 
 namespace cli {
@@ -18,26 +20,32 @@ namespace cli {
 // not fix.)
 const std::vector<OptionSpec>& OutputOptions();
 
-struct OutputFormat {
-  bool png;           // written by the host, not the module
-  FormatCode format;  // when not png
-  const char* extension;
+// An output as the command line describes it.
+struct OutputPlan {
+  host::FileFormat format;
+  bool binary = true;
+  bool grey = false;       // the module writes grey values
+  bool greyBw = false;     // PBM: black and white by brightness (--bw grey)
+  bool dither = true;      // PBM: error diffusion
+  int32_t treeDepth = 8;   // PBM: the colour tree's depth
+  bool keepAlpha = false;  // RAW: 4 bytes per pixel
+  bool memory = false;     // the module writes into memory, the host writes the file
 };
 
-// The output's format: --format, else OUT's extension, else fallback (when not null). Empty with
-// *error set when there is none or it is unknown.
-std::optional<OutputFormat> ChooseOutput(const ParsedOptions& options, const std::string& out,
-                                         const char* fallback, std::string* error);
+// The output for out: format by --format, else out's extension, else fallback (when not
+// null). Empty with *error when there is none, it is unknown, or an option given does nothing
+// for it.
+std::optional<OutputPlan> ChooseOutput(const ParsedOptions& options, const std::string& out,
+                                       const char* fallback, std::string* error);
 
-// Writes the first image of the host's list to out in that format, with the save options of
-// the command line (--ascii, --grey, --no-dither, --tree-depth, --memory), showing progress
-// when bars is set. A failed or cancelled save leaves no partial file. Answers the exit status.
-int WriteImage(const host::Module& module, host::HostContext& host, const std::string& out,
-               const OutputFormat& format, const ParsedOptions& options, bool bars);
+// Writes the first picture of the host's list to target as planned, showing progress when bars
+// is set; label names the output in messages. The output replaces what was there only when it
+// is whole. Errors are printed; answers the exit status.
+int WriteImage(const host::Module& module, host::HostContext& host, OutputTarget& target,
+               const OutputPlan& plan, const std::string& label, bool bars);
 
-// DIR/stem-of-input.extension, for batches.
-std::string OutputPathIn(const std::string& folder, const std::string& input,
-                         const OutputFormat& format);
+// The extension of the files a plan writes: "pbm", "raw", "png".
+std::string ExtensionFor(const OutputPlan& plan);
 
 }  // namespace cli
 

@@ -1,11 +1,13 @@
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
+#include "host/cli/batch.h"
 #include "host/cli/call_input.h"
+#include "host/cli/stop.h"
 #include "host/cli/verbs.h"
 #include "host/code_names.h"
-#include "host/format_choice.h"
 #include "host/host_context.h"
 
 namespace cli {
@@ -20,37 +22,52 @@ std::string TimeText(uint32_t seconds) {
   return text;
 }
 
+// "24 bits" for a Netpbm file; for RAW, which has no header, the layout the module guessed.
+std::string DepthText(const pix::ImageInfo& info) {
+  const auto* raw = dynamic_cast<const pix::RAWInfo*>(&info);
+  if (raw == nullptr) return std::to_string(info.depth) + " bits";
+  return std::to_string(raw->channels) + (raw->channels == 1 ? " channel" : " channels") + " of " +
+         std::to_string(raw->bitsPerSample) + " bits, guessed from the length";
+}
+
+int Show(const host::Module& module, const std::string& path, const ParsedOptions& options) {
+  host::HostContext host;
+  CallInput input;
+  std::string error;
+  if (!input.Prepare(host, path, options.has("--memory"), false, &error)) {
+    PrintLine(stderr, path + ": " + error);
+    return FailureStatus();
+  }
+  std::unique_ptr<pix::ImageInfo> info;
+  errno = 0;
+  ResultCode result = host.FileInfo(module, input.path(), input.format(), &info);
+  if (result != ResultCode::RCOK) {
+    PrintLine(stderr, path + ": " + host::Describe(result, errno));
+    return 1;
+  }
+  std::printf("%s: %s, %d x %d, %s, %s, %u bytes, modified %s\n", path.c_str(),
+              host::CodeLetters(info->format).c_str(), info->width, info->height,
+              DepthText(*info).c_str(), info->description != nullptr ? info->description : "-",
+              info->fileSize, TimeText(info->modTime).c_str());
+  return 0;
+}
+
 int Run(const host::Module& module, const ParsedOptions& options) {
   if (options.operands().empty()) return UsageError(kInfo.spec, "no files given");
   int status = 0;
   for (const std::string& path : options.operands()) {
-    host::HostContext host;
-    CallInput input;
-    std::string error;
-    if (!input.Prepare(host, path, options.has("--memory"), &error)) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-      status = 1;
-      continue;
-    }
-    std::unique_ptr<pix::ImageInfo> info;
-    ResultCode result = host.FileInfo(module, input.path(), host::FormatForFile(path), &info);
-    if (result != ResultCode::RCOK) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), host::Describe(result).c_str());
-      status = 1;
-      continue;
-    }
-    std::printf("%s: %s, %d x %d, %d bits, %s, %u bytes, modified %s\n", path.c_str(),
-                host::CodeLetters(info->format).c_str(), info->width, info->height, info->depth,
-                info->description != nullptr ? info->description : "-", info->fileSize,
-                TimeText(info->modTime).c_str());
+    status = std::max(status, Guarded(path, [&] { return Show(module, path, options); }));
+    if (Interrupted()) return StopStatus();
   }
   return status;
 }
 
 }  // namespace
 
-const Verb kInfo = {
-    {"info", "FILE...", "Show the format, size, depth, description, length and time of files.", {}},
-    Run};
+const Verb kInfo = {{"info",
+                     "FILE...",
+                     "Show the format, size, depth, description, length and time of files.",
+                     {kMemoryOption}},
+                    Run};
 
 }  // namespace cli

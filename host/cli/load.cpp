@@ -1,15 +1,31 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/cli/batch.h"
 #include "host/cli/image_input.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/raw_layout_options.h"
+#include "host/cli/stop.h"
 #include "host/cli/verbs.h"
 #include "host/host_context.h"
 
 namespace cli {
 
 namespace {
+
+int LoadOne(const host::Module& module, const std::string& path, const ParsedOptions& options,
+            pix::RAWLoadDesc* layout) {
+  host::HostContext host;
+  auto start = std::chrono::steady_clock::now();
+  int status =
+      ReadImage(module, host, path, options, BarsWanted(options.has("--quiet")), false, layout);
+  std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  if (status != 0) return status;
+  const Image& image = *host.image(0);
+  std::printf("%s: %d x %d, %d bits, decoded in %.1f ms\n", path.c_str(), image.width, image.height,
+              image.depth, elapsed.count());
+  return 0;
+}
 
 int Run(const host::Module& module, const ParsedOptions& options) {
   if (options.operands().empty()) return UsageError(kLoad.spec, "no files given");
@@ -18,25 +34,24 @@ int Run(const host::Module& module, const ParsedOptions& options) {
   if (!ParseRawLayout(options, &layout, &error)) return UsageError(kLoad.spec, error);
   int status = 0;
   for (const std::string& path : options.operands()) {
-    host::HostContext host;
-    auto start = std::chrono::steady_clock::now();
-    int loaded = ReadImage(module, host, path, options, BarsWanted(options.has("--quiet")), false,
-                           layout ? &*layout : nullptr);
-    std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    status = std::max(status, loaded);
-    if (Interrupted()) break;
-    if (loaded != 0) continue;
-    const Image& image = *host.image(0);
-    std::printf("%s: %d x %d, %d bits, decoded in %.1f ms\n", path.c_str(), image.width,
-                image.height, image.depth, elapsed.count());
+    status = std::max(status, Guarded(path, [&] {
+                        return LoadOne(module, path, options, layout ? &*layout : nullptr);
+                      }));
+    if (Interrupted()) return StopStatus();
   }
   return status;
+}
+
+std::vector<OptionSpec> LoadOptions() {
+  std::vector<OptionSpec> options = RawLayoutOptions();
+  options.insert(options.end(), {kMemoryOption, kQuietOption});
+  return options;
 }
 
 }  // namespace
 
 const Verb kLoad = {
-    {"load", "FILE...", "Decode files and show their size and the time taken.", RawLayoutOptions()},
+    {"load", "FILE...", "Decode files and show their size and the time taken.", LoadOptions()},
     Run};
 
 }  // namespace cli

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "host/cli/progress_bar.h"
+#include "host/cli/batch.h"
 #include "host/cli/verbs.h"
+#include "host/module_version.h"
+#include "platform/stop_signals.h"
 
 namespace cli {
 
@@ -12,10 +14,6 @@ int UsageError(const VerbSpec& spec, const std::string& message) {
   std::fprintf(stderr, "vorm-host %s: %s (see vorm-host %s --help)\n", spec.name, message.c_str(),
                spec.name);
   return 2;
-}
-
-int FailureStatus(ResultCode) {
-  return Interrupted() ? 130 : 1;
 }
 
 }  // namespace cli
@@ -28,14 +26,35 @@ const cli::Verb* const kVerbs[] = {&cli::kFormats, &cli::kInfo, &cli::kLoad, &cl
 int Usage(std::FILE* stream) {
   std::fprintf(stream,
                "usage: vorm-host [--module PATH] VERB [OPTIONS] [FILES...]\n"
+               "       vorm-host [--module PATH] --version\n"
                "Drives the vorm module as a host application does.\n\nverbs:\n");
   for (const cli::Verb* verb : kVerbs) {
-    std::fprintf(stream, "  %-9s %s\n", verb->spec.name, verb->spec.summary);
+    // Summaries of several lines continue under their first.
+    std::string summary = verb->spec.summary;
+    for (size_t n = 0; (n = summary.find('\n', n)) != std::string::npos; n += 12)
+      summary.replace(n, 1, "\n            ");
+    std::fprintf(stream, "  %-9s %s\n", verb->spec.name, summary.c_str());
   }
   std::fprintf(stream,
-               "\n--module PATH loads another module than the one beside vorm-host.\n"
+               "\n--module PATH loads another module than the one installed with vorm-host.\n"
                "vorm-host VERB --help shows a verb's options.\n");
   return stream == stdout ? 0 : 2;
+}
+
+// The program's version and the module it loaded.
+int Version(const std::string& modulePath) {
+  std::printf("vorm-host %s\n", VORM_VERSION);
+  host::Module module;
+  if (!module.Load(modulePath)) {
+    std::fprintf(stderr, "vorm-host: %s\n", module.error().c_str());
+    return 1;
+  }
+  // A module of another build may carry no version: that is said, not an error.
+  std::string moduleVersion, error;
+  if (!host::ModuleVersion(module.path(), &moduleVersion, &error))
+    moduleVersion = "(no version: " + error + ")";
+  std::printf("module %s %s\n", module.path().c_str(), moduleVersion.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -49,15 +68,15 @@ int main(int argc, char** argv) {
     arg += 2;
   }
   if (arg >= argc) return Usage(stderr);
-  if (std::strcmp(argv[arg], "--help") == 0 || std::strcmp(argv[arg], "help") == 0) {
-    return Usage(stdout);
-  }
+  const std::string first = argv[arg];
+  if (first == "--help" || first == "-h" || first == "help") return Usage(stdout);
+  if (first == "--version") return Version(modulePath);
   const cli::Verb* verb = nullptr;
   for (const cli::Verb* candidate : kVerbs) {
-    if (std::strcmp(candidate->spec.name, argv[arg]) == 0) verb = candidate;
+    if (first == candidate->spec.name) verb = candidate;
   }
   if (verb == nullptr) {
-    std::fprintf(stderr, "vorm-host: unknown verb %s\n", argv[arg]);
+    std::fprintf(stderr, "vorm-host: unknown verb %s\n", first.c_str());
     return Usage(stderr);
   }
   std::string error;
@@ -73,6 +92,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorm-host: %s\n", module.error().c_str());
     return 1;
   }
-  cli::CatchInterrupt();
-  return verb->run(module, *options);
+  platform::CatchStopSignals();
+  return cli::Guarded("vorm-host", [&] { return verb->run(module, *options); });
 }

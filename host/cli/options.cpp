@@ -6,9 +6,7 @@
 namespace cli {
 
 const std::vector<OptionSpec> kCommonOptions = {
-    {"--help", nullptr, "show this help"},
-    {"--quiet", nullptr, "no progress bar"},
-    {"--memory", nullptr, "pass input and output through memory blocks instead of paths"},
+    {"--help", nullptr, "show this help (also -h)"},
 };
 
 namespace {
@@ -35,7 +33,8 @@ std::optional<ParsedOptions> ParseOptions(const VerbSpec& spec,
   ParsedOptions parsed;
   bool optionsEnded = false;
   for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
+    std::string word = words[i];
+    if (!optionsEnded && word == "-h") word = "--help";
     if (optionsEnded || word.size() < 2 || word[0] != '-') {
       parsed.operands_.push_back(word);
       continue;
@@ -71,14 +70,42 @@ std::optional<ParsedOptions> ParseOptions(const VerbSpec& spec,
   return parsed;
 }
 
+namespace {
+
+// An option's text in lines of at most width characters, broken between words.
+std::vector<std::string> Wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines(1);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width)
+      lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
 void PrintHelp(const VerbSpec& spec) {
   std::printf("usage: vorm-host %s [OPTIONS] %s\n%s\n\noptions:\n", spec.name, spec.operands,
               spec.summary);
+  // Two spaces, the option in 28 columns, a space, its text: 100 columns in all.
+  constexpr int kLeft = 28;
+  constexpr size_t kText = 100 - 2 - kLeft - 1;
   for (const auto* options : {&spec.options, &kCommonOptions}) {
     for (const OptionSpec& option : *options) {
       std::string left =
           std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
-      std::printf("  %-28s %s\n", left.c_str(), option.help);
+      if (left.size() > kLeft) std::printf("  %s\n", left.c_str());
+      const std::vector<std::string> lines = Wrapped(option.help, kText);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        std::printf("  %-*s %s\n", kLeft, i == 0 && left.size() <= kLeft ? left.c_str() : "",
+                    lines[i].c_str());
+      }
     }
   }
 }

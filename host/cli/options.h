@@ -36,8 +36,14 @@ class ParsedOptions {
   std::vector<std::string> operands_;
 };
 
-// The options every verb takes besides its own.
+// The option every verb takes besides its own.
 extern const std::vector<OptionSpec> kCommonOptions;
+
+// Options of the verbs that read files (constants, so that the verbs' tables, built during
+// static initialisation, may hold them).
+inline constexpr OptionSpec kMemoryOption = {
+    "--memory", nullptr, "pass input and output through memory blocks instead of paths"};
+inline constexpr OptionSpec kQuietOption = {"--quiet", nullptr, "no progress bar"};
 
 // Parses the words after the verb; empty with *error set on an unknown option or a missing
 // value. "--" ends the options.

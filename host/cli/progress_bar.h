@@ -1,28 +1,30 @@
-// A progress bar on standard error fed by the module's Progress reports, and Ctrl-C turned into
-// the cancelling answer of the next report.
+// A progress bar on standard error, fed by the module's Progress reports and by the host's own
+// work (PNG encoding). Reports through it answer "cancel" once a stop signal came.
 #ifndef VORM_HOST_CLI_PROGRESS_BAR_H
 #define VORM_HOST_CLI_PROGRESS_BAR_H
 
+#include <cstdint>
 #include <string>
 
 #include "host/host_context.h"
 
 namespace cli {
 
-// From now on Ctrl-C (SIGINT) does not end the program: it makes Interrupted() true, and every
-// report made through a ProgressBar answers "cancel".
-void CatchInterrupt();
-bool Interrupted();
-
 class ProgressBar {
  public:
-  // shown: draw the bar (standard error is a terminal and --quiet was not given). The reports
-  // are asked for either way, so that Ctrl-C can cancel.
+  // shown: draw the bar (see BarsWanted); label names the file.
+  ProgressBar(bool shown, std::string label);
+  // The same, following the reports of the module's calls made through host. The reports are
+  // asked for even when the bar is not shown, so that a stop signal can cancel.
   ProgressBar(host::HostContext& host, bool shown, std::string label);
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
   // Clears the bar's line.
   ~ProgressBar();
+
+  // done of total steps of the work that message names; total when it is finished. A new
+  // message starts on a cleared line. False once a stop signal came.
+  bool Show(const std::string& message, int64_t done, int64_t total);
 
  private:
   bool Report(const ProgressInfo& info);
@@ -30,6 +32,7 @@ class ProgressBar {
   bool shown_;
   bool drawn_ = false;
   std::string label_;
+  std::string message_;
   int lastPercent_ = -1;
 };
 

@@ -6,7 +6,9 @@ namespace cli {
 
 const std::vector<OptionSpec>& RawLayoutOptions() {
   static const std::vector<OptionSpec> options = {
-      {"--raw", "WxHxC[x16]", "RAW input: width, height, channels (1, 3, 4), 16-bit samples"},
+      {"--raw", "WxHxC[x16]",
+       "read the input as RAW (whatever its name): width, height, channels (1, 3, 4), 16-bit "
+       "samples"},
       {"--planar", nullptr, "RAW input: one plane per channel"},
       {"--big-endian", nullptr, "RAW input: 16-bit samples high byte first"},
       {"--bgr", nullptr, "RAW input: colour samples blue first"},

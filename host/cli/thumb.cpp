@@ -1,12 +1,6 @@
-#include <chrono>
-#include <cstdio>
-#include <string>
-
-#include "host/cli/batch.h"
-#include "host/cli/image_input.h"
+#include "host/cli/conversion.h"
 #include "host/cli/image_output.h"
 #include "host/cli/verbs.h"
-#include "host/host_context.h"
 
 namespace cli {
 
@@ -16,7 +10,7 @@ std::vector<OptionSpec> ThumbOptions() {
   std::vector<OptionSpec> options = {
       {"--box", "WxH", "the box the thumbnail fits into (default 160x160)"}};
   options.insert(options.end(), OutputOptions().begin(), OutputOptions().end());
-  options.insert(options.end(), BatchOptions().begin(), BatchOptions().end());
+  options.insert(options.end(), ConversionOptions().begin(), ConversionOptions().end());
   return options;
 }
 
@@ -32,28 +26,12 @@ bool ParseBox(const std::string& text, int32_t* width, int32_t* height) {
 }
 
 int Run(const host::Module& module, const ParsedOptions& options) {
-  int32_t boxWidth, boxHeight;
-  if (!ParseBox(options.value("--box", "160x160"), &boxWidth, &boxHeight)) {
+  Reading reading;
+  reading.thumbnail = true;
+  if (!ParseBox(options.value("--box", "160x160"), &reading.boxWidth, &reading.boxHeight)) {
     return UsageError(kThumb.spec, "--box needs WxH, both at least 1");
   }
-  return RunInputs(
-      kThumb.spec, options, "ppm", [&](const std::string& in, const std::string& out, bool bars) {
-        std::string error;
-        std::optional<OutputFormat> format = ChooseOutput(options, out, "ppm", &error);
-        if (!format) return UsageError(kThumb.spec, error);
-        auto start = std::chrono::steady_clock::now();
-        host::HostContext host;
-        host.WantThumbnail(boxWidth, boxHeight);
-        int status = ReadImage(module, host, in, options, bars, true);
-        if (status == 0) status = WriteImage(module, host, out, *format, options, bars);
-        if (status != 0) return status;
-        std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-        const Image& image = *host.image(0);
-        PrintLine(stdout, out + ": thumbnail " + std::to_string(image.width) + " x " +
-                              std::to_string(image.height) + ", " +
-                              std::to_string(static_cast<long>(ms.count())) + " ms");
-        return 0;
-      });
+  return RunConversions(module, kThumb.spec, options, "ppm", reading);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The verbs of vorm-host, one file each. A verb gets the loaded module and its parsed options,
-// and answers the program's exit status: 0 success, 1 a file failed, 2 bad usage, 130
-// interrupted.
+// and answers the program's exit status: 0 success, 1 a file failed, 2 bad usage, 128 + the
+// signal's number when a stop signal ended it (130 for Ctrl-C).
 #ifndef VORM_HOST_CLI_VERBS_H
 #define VORM_HOST_CLI_VERBS_H
 
@@ -22,10 +22,6 @@ extern const Verb kThumb;
 
 // Prints "vorm-host VERB: message" and the hint to --help on standard error; answers 2.
 int UsageError(const VerbSpec& spec, const std::string& message);
-
-// The exit status of a failed call: 130 when Ctrl-C stopped it (the module answers 'USRA', or
-// 'IERR' for a reduction cancelled midway), 1 otherwise.
-int FailureStatus(ResultCode result);
 
 }  // namespace cli
 

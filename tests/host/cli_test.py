@@ -1,210 +1,376 @@
 #!/usr/bin/env python3
 """vorm-host as people run it: a table of invocations with the exit status, the output and the
-files each must give; a batch with one bad file; Ctrl-C during a long conversion; the progress
-bar on a terminal and nowhere else.
+files each must give; how the input's format is chosen; pipes and standard streams; RAW, PGM,
+PNG and black-and-white output; batches; help, version and the progress bar.
 
-Usage: cli_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER
-With --runner (wine for the Windows build) the signal and terminal cases are left out: they
-need the program's own process."""
+Usage: cli_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER"""
 import os
-import pty
+import random
 import re
-import select
-import shutil
-import signal
-import subprocess
-import sys
-import tempfile
-import time
+import stat
+import threading
 
-args = sys.argv[1:]
-runner = []
-if args[:1] == ["--runner"]:
-    runner = [args[1]]
-    args = args[2:]
-HOST, PEER = args
-WORK = tempfile.mkdtemp(prefix="vorm-cli-")
-failures = []
+from cli_support import (NATIVE, Terminal, case_of, check, contents, finish, noise_p6, p6, path,
+                         pbm_bits, peer, png_pixels, run, skip, text, write)
 
-
-def run(*words, **kwargs):
-    return subprocess.run(runner + [HOST] + list(words), capture_output=True, text=True,
-                          timeout=300, **kwargs)
-
-
-def path(name):
-    return os.path.join(WORK, name)
-
-
-def peer(name):
-    return os.path.join(PEER, name)
-
-
-def write_p6(name, width, height):
-    """A P6 of width x height with varied pixels, written by the test itself."""
-    row = bytes((x * 7 + (x >> 3)) & 255 for x in range(3 * width))
-    with open(path(name), "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        for y in range(height):
-            f.write(row[y % 3 * 3:] + row[:y % 3 * 3])
-    return path(name)
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append("%s: %s" % (name, detail))
-
-
-def magic(name):
-    with open(path(name), "rb") as f:
-        return f.read(2)
-
-
-with open(path("text.ppm"), "w") as f:
-    f.write("this is not an image\n")
 colour = peer("pillow-ppm-16x5.ppm")
 grey = peer("netpbm-plain-pgm-9x2.pgm")
-# RAW files: 921600 bytes are guessed as 640 x 480 pixels of 3 bytes; a planar 4 x 2 file of
-# three 16-bit channels behind a 4-byte header, written here.
-guessed = path("guessed.raw")
-with open(guessed, "wb") as f:
-    f.write(bytes((i * 7) & 255 for i in range(921600)))
-planar = path("planar.raw")
-with open(planar, "wb") as f:
-    f.write(b"\xdd" * 4 + bytes((i * 3) & 255 for i in range(4 * 2 * 3 * 2)))
-layout = ["--raw", "4x2x3x16", "--planar", "--big-endian", "--header", "4"]
+colour_raster = contents(colour)[-16 * 5 * 3:]
 
-# name, words, status, text the output must hold (stdout + stderr), file -> magic it must have
+write(path("text.ppm"), b"this is not an image\n")
+write(path("bad.ppm"), b"P6\n4 4\n255\n\x01\x02\x03\x04\x05")
+write(path("bad-header.ppm"), b"P6\nwide high\n255\n")
+px = write(path("px.ppm"), b"P6\n1 1\n255\n\xc8\x64\x32")
+write(path("w0.ppm"), b"P6\n0 5\n255\n")
+write(path("a.png"), b"\x89PNG\r\n\x1a\n" + bytes(1192))
+write(path("a.pam"), b"P7\nWIDTH 2\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"
+      + bytes(range(12)))
+write(path("noise.bin"), random.Random(5).randbytes(5000))
+write(path("magic.raw"), b"P6\n2 1\n255\n" + bytes(range(6)))
+os.mkdir(path("folder"))
+# RAW files: 921600 bytes are guessed as 640 x 480 pixels of 3 bytes; a planar 4 x 2 file of
+# three 16-bit channels behind a 4-byte header, under a RAW name and another; 4 x 2 pixels of
+# three and of four bytes.
+guessed = write(path("guessed.raw"), bytes((i * 7) & 255 for i in range(921600)))
+planar_bytes = b"\xdd" * 4 + bytes((i * 3) & 255 for i in range(4 * 2 * 3 * 2))
+planar = write(path("planar.raw"), planar_bytes)
+write(path("planar.bin"), planar_bytes)
+layout = ["--raw", "4x2x3x16", "--planar", "--big-endian", "--header", "4"]
+# Its high bytes, red first, make the P6 raster.
+planar_raster = bytes(planar_bytes[4 + k * 16 + y * 8 + x * 2] for y in range(2) for x in range(4)
+                      for k in range(3))
+rgb = write(path("rgb.raw"), bytes((i * 11) & 255 for i in range(4 * 2 * 3)))
+rgba = write(path("rgba.raw"), bytes((i * 13) & 255 for i in range(4 * 2 * 4)))
+# Greys (77 red + 150 green + 29 blue) div 256 of 124, 127, 149 / 76, 28, 255 around the
+# threshold 127 of the module's indexed reduction.
+bw = write(path("bw.ppm"), p6(3, 2, lambda x, y: [[(200, 100, 50), (130, 128, 120), (0, 255, 0)],
+                                                  [(255, 0, 0), (0, 0, 255), (255, 255, 255)]][y][x]))
+
+PNG = run("convert", px, path("probe.png")).returncode == 0
+
+
+def case(name, words, status, output="", files=None, stdin=None, stdout=None, absent=(),
+         png=False, native=False):
+    """One invocation: its exit status, text its output holds, files it writes (name -> the
+    bytes they start with, or a test of their bytes), bytes it reads on standard input, a test
+    of the bytes it writes to standard output, and files it must not leave."""
+    return dict(name=name, words=words, status=status, output=output, files=files or {},
+                stdin=stdin, stdout=stdout, absent=absent, png=png, native=native)
+
+
 CASES = [
-    ("no verb", [], 2, "usage: vorm-host", {}),
-    ("unknown verb", ["paint"], 2, "unknown verb paint", {}),
-    ("help", ["--help"], 0, "verbs:", {}),
-    ("verb help", ["convert", "--help"], 0, "--tree-depth N", {}),
-    ("unknown option", ["info", "--colour", colour], 2, "unknown option --colour", {}),
-    ("missing value", ["thumb", colour, path("t.ppm"), "--box"], 2, "--box needs WxH", {}),
-    ("bad box", ["thumb", "--box", "0x9", colour, path("t.ppm")], 2, "--box needs WxH", {}),
-    ("one operand", ["convert", colour], 2, "give IN and OUT", {}),
-    ("unknown format", ["convert", "--format", "tiff", colour, path("x")], 2, "unknown format", {}),
-    ("formats", ["formats"], 0, "RAW   -        .raw", {}),
-    ("info", ["info", colour, grey], 0, "PPM, 16 x 5, 24 bits, Portable Pixelmap", {}),
-    ("info of no file", ["info", path("none.ppm")], 1, "MISS: the input could not be opened", {}),
-    ("info of a text file", ["info", path("text.ppm")], 1, "BADI: bad image data", {}),
-    ("load", ["load", colour], 0, "16 x 5, 32 bits, decoded in", {}),
-    ("load from memory", ["load", "--memory", grey], 0, "9 x 2, 32 bits", {}),
-    ("load a bad file", ["load", colour, path("text.ppm")], 1, "text.ppm: BADI", {}),
-    ("convert", ["convert", colour, path("c.pgm")], 0, "c.pgm: pgm, 16 x 5", {"c.pgm": b"P5"}),
-    ("convert ascii", ["convert", "--ascii", colour, path("c.ppm")], 0, "", {"c.ppm": b"P3"}),
-    ("convert to pbm", ["convert", colour, path("c.pbm")], 0, "", {"c.pbm": b"P4"}),
-    ("convert named", ["convert", "--format", "pbm", "--no-dither", "--ascii", colour,
-                       path("c-bw")], 0, "", {"c-bw": b"P1"}),
-    ("convert in memory", ["convert", "--memory", grey, path("m.ppm")], 0, "",
-     {"m.ppm": b"P6"}),
-    ("thumb", ["thumb", "--box", "8x8", colour, path("t.ppm")], 0, "thumbnail 8 x 3",
-     {"t.ppm": b"P6"}),
-    ("thumb default box", ["thumb", colour, path("t2.pgm")], 0, "thumbnail 16 x 5",
-     {"t2.pgm": b"P5"}),
-    ("thumb of a bad file", ["thumb", path("text.ppm"), path("t3.ppm")], 1, "BADI", {}),
-    ("info of a RAW file", ["info", guessed], 0, "RAW, 640 x 480, 0 bits, RAW pixel format", {}),
-    ("load a guessed RAW file", ["load", guessed], 0, "640 x 480, 24 bits", {}),
-    ("load a RAW layout", ["load"] + layout + [planar], 0, "4 x 2, 32 bits", {}),
-    ("RAW layout too short", ["load", "--raw", "4x2", planar], 2, "--raw needs WxHxC", {}),
-    ("RAW layout option alone", ["load", "--planar", planar], 2, "give --raw WxHxC too", {}),
-    ("RAW layout of a bad kind", ["load", "--raw", "4x2x2", planar], 1, "BADA", {}),
-    ("convert a RAW layout", ["convert"] + layout + [planar, path("r.ppm")], 0, "r.ppm: ppm, 4 x 2",
-     {"r.ppm": b"P6"}),
-    ("convert to RAW", ["convert", guessed, path("g.raw")], 0, "g.raw: raw, 640 x 480", {}),
-    ("convert to RAW in memory", ["convert", "--memory", "--to", "raw", guessed, path("m-raw")],
-     0, "m-raw: raw, 640 x 480", {}),
-    ("thumb of a RAW file", ["thumb", "--box", "50x50", guessed, path("t4.ppm")], 0,
-     "thumbnail 50 x 38", {"t4.ppm": b"P6"}),
+    case("no verb", [], 2, "usage: vorm-host"),
+    case("unknown verb", ["paint"], 2, "unknown verb paint"),
+    case("help", ["--help"], 0, "verbs:"),
+    case("short help", ["-h"], 0, "verbs:"),
+    case("verb help", ["convert", "--help"], 0, "--tree-depth N"),
+    case("verb short help", ["convert", "-h"], 0, "--bw tree|grey"),
+    case("version", ["--version"], 0, "module "),
+    case("unknown option", ["info", "--colour", colour], 2, "unknown option --colour"),
+    case("missing value", ["thumb", colour, path("t.ppm"), "--box"], 2, "--box needs WxH"),
+    case("bad box", ["thumb", "--box", "0x9", colour, path("t.ppm")], 2, "--box needs WxH"),
+    case("one operand", ["convert", colour], 2, "give IN and OUT"),
+    case("unknown format", ["convert", "--format", "tiff", colour, path("x")], 2,
+         "unknown format"),
+    case("formats", ["formats"], 0, "RAW   -        .raw"),
+    case("info", ["info", colour, grey], 0, "PPM, 16 x 5, 24 bits, Portable Pixelmap"),
+    case("info of no file", ["info", path("none.ppm")], 1,
+         "none.ppm: No such file or directory"),
+    case("info of a bad file", ["info", path("bad-header.ppm")], 1, "BADI: bad image data"),
+    case("load", ["load", colour], 0, "16 x 5, 32 bits, decoded in"),
+    case("load from memory", ["load", "--memory", grey], 0, "9 x 2, 32 bits"),
+    case("load a bad file", ["load", colour, path("bad.ppm")], 1, "bad.ppm: BADI"),
+    case("convert", ["convert", colour, path("c.pgm")], 0, "c.pgm: pgm, 16 x 5",
+         {"c.pgm": b"P5"}),
+    case("convert ascii", ["convert", "--ascii", colour, path("c.ppm")], 0, "", {"c.ppm": b"P3"}),
+    case("convert to pbm", ["convert", colour, path("c.pbm")], 0, "", {"c.pbm": b"P4"}),
+    case("convert named", ["convert", "--format", "pbm", "--no-dither", "--ascii", colour,
+                           path("c-bw")], 0, "", {"c-bw": b"P1"}),
+    case("convert in memory", ["convert", "--memory", grey, path("m.ppm")], 0, "",
+         {"m.ppm": b"P6"}),
+    case("thumb", ["thumb", "--box", "8x8", colour, path("t.ppm")], 0, "thumbnail 8 x 3",
+         {"t.ppm": b"P6"}),
+    case("thumb default box", ["thumb", colour, path("t2.pgm")], 0, "thumbnail 16 x 5",
+         {"t2.pgm": b"P5"}),
+    case("thumb of a bad file", ["thumb", path("bad.ppm"), path("t3.ppm")], 1, "BADI",
+         absent=["t3.ppm"]),
+    case("load a guessed RAW file", ["load", guessed], 0, "640 x 480, 24 bits"),
+    case("load a RAW layout", ["load"] + layout + [planar], 0, "4 x 2, 32 bits"),
+    case("RAW layout too short", ["load", "--raw", "4x2", planar], 2, "--raw needs WxHxC"),
+    case("RAW layout option alone", ["load", "--planar", planar], 2, "give --raw WxHxC too"),
+    case("RAW layout of a bad kind", ["load", "--raw", "4x2x2", planar], 1, "BADA"),
+    case("convert a RAW layout", ["convert"] + layout + [planar, path("r.ppm")], 0,
+         "r.ppm: ppm, 4 x 2", {"r.ppm": lambda data: data.endswith(b"\n255\n" + planar_raster)}),
+    case("convert to RAW", ["convert", guessed, path("g.raw")], 0, "g.raw: raw, 640 x 480",
+         {"g.raw": lambda data: data == contents(guessed)}),
+    case("convert to RAW in memory", ["convert", "--memory", "--to", "raw", guessed,
+                                      path("m-raw")], 0, "m-raw: raw, 640 x 480",
+         {"m-raw": lambda data: data == contents(guessed)}),
+    case("thumb of a RAW file", ["thumb", "--box", "50x50", guessed, path("t4.ppm")], 0,
+         "thumbnail 50 x 38", {"t4.ppm": b"P6"}),
+
+    # The input's format: the Netpbm magic first, RAW only by name or --raw, else refused.
+    case("a text named .ppm is no picture", ["info", path("text.ppm")], 1,
+         "text.ppm: not a Netpbm or RAW file"),
+    case("a PNG is no RAW file", ["info", path("a.png")], 1, "a.png: not a Netpbm or RAW file"),
+    case("a PAM is no RAW file", ["convert", path("a.pam"), path("pam.ppm")], 1,
+         "not a Netpbm or RAW file", absent=["pam.ppm"]),
+    case("random bytes are no RAW file", ["convert", path("noise.bin"), path("noise.ppm")], 1,
+         "not a Netpbm or RAW file", absent=["noise.ppm"]),
+    case("a folder is no picture", ["info", path("folder")], 1, "folder: Is a directory"),
+    case("a RAW name with a Netpbm magic", ["info", path("magic.raw")], 0, "PPM, 2 x 1"),
+    case("--raw reads any name", ["load"] + layout + [path("planar.bin")], 0, "4 x 2, 32 bits"),
+    case("--raw for a Netpbm file warns", ["load", "--raw", "1x1x3", px], 0,
+         "warning: read as RAW (--raw)"),
+
+    # A folder read into memory is one failure, not a crash.
+    case("a folder through memory", ["load", "--memory", path("folder")], 1,
+         "folder: Is a directory"),
+    case("a folder through memory to convert", ["convert", "--memory", path("folder"),
+                                                path("f.ppm")], 1, "Is a directory",
+         absent=["f.ppm"]),
+
+    # Pipes: standard input, /dev/stdin and standard output.
+    case("convert standard input", ["convert", "-", path("in.ppm")], 0, "in.ppm: ppm, 1 x 1",
+         {"in.ppm": lambda data: data == contents(px)}, stdin=contents(px)),
+    case("convert /dev/stdin", ["convert", "/dev/stdin", path("dev.ppm")], 0, "",
+         {"dev.ppm": lambda data: data == contents(px)}, stdin=contents(px), native=True),
+    case("info of standard input", ["info", "-"], 0, "-: PPM, 1 x 1", stdin=contents(px)),
+    case("convert to standard output", ["convert", "--format", "ppm", px, "-"], 0,
+         "-: ppm, 1 x 1", stdout=lambda data: data == contents(px)),
+    case("a pipe through", ["convert", "--format", "pgm", "-", "-"], 0, "",
+         stdin=contents(px), stdout=lambda data: data.startswith(b"P5") and data[-1] == 124),
+    case("PNG to standard output", ["convert", "--format", "png", px, "-"], 0, "",
+         stdout=lambda data: data.startswith(b"\x89PNG"), png=True),
+    case("write to a device", ["convert", "--format", "ppm", px, "/dev/null"], 0, "",
+         native=True),
+
+    # Output files: the system's reason when one cannot be written.
+    case("no such output folder", ["convert", px, path("nowhere", "px.ppm")], 1,
+         "No such file or directory"),
+    case("output is a folder", ["convert", "--format", "ppm", px, path("folder")], 1,
+         "folder: Is a directory"),
+
+    # PGM output is the grey value; the red sample only when asked.
+    case("colour to PGM is grey", ["convert", "--ascii", px, path("px.pgm")], 0, "",
+         {"px.pgm": lambda data: data == b"P2\n1 1\n255\n124 \n"}),
+    case("colour to binary PGM is grey", ["convert", px, path("px5.pgm")], 0, "",
+         {"px5.pgm": lambda data: data.startswith(b"P5") and data[-1] == 124}),
+    case("the red sample when asked", ["convert", "--red-channel", px, path("red.pgm")], 0, "",
+         {"red.pgm": lambda data: data[-1] == 200}),
+
+    # RAW output: 3 bytes per pixel that read back with WxHx3; 4 with --alpha.
+    case("RAW output holds 3 bytes per pixel", ["convert", colour, path("c.raw")], 0, "",
+         {"c.raw": lambda data: data == colour_raster}),
+    case("RAW keeps alpha when asked", ["convert", "--alpha", colour, path("c4.raw")], 0, "",
+         {"c4.raw": lambda data: len(data) == 16 * 5 * 4 and data[3::4] == b"\xff" * 80}),
+    case("info shows the guessed RAW layout", ["info", guessed], 0,
+         "RAW, 640 x 480, 3 channels of 8 bits, guessed from the length"),
+
+    # PNG from every depth the module gives: 24-bit RAW pictures, alpha, thumbnails.
+    case("PNG of a 24-bit RAW picture", ["convert", "--raw", "4x2x3", rgb, path("rgb.png")], 0,
+         "rgb.png: png, 4 x 2",
+         {"rgb.png": lambda data: png_pixels(data) ==
+          ("RGB", [tuple(contents(rgb)[i:i + 3]) + (255,) for i in range(0, 24, 3)])}, png=True),
+    case("PNG of a RAW picture with alpha", ["convert", "--raw", "4x2x4", rgba,
+                                             path("rgba.png")], 0, "",
+         {"rgba.png": lambda data: png_pixels(data) ==
+          ("RGBA", [tuple(contents(rgba)[i:i + 4]) for i in range(0, 32, 4)])}, png=True),
+    case("PNG thumbnail of a RAW file", ["thumb", "--format", "png", "--box", "20x20", guessed,
+                                         path("g.png")], 0, "thumbnail 20 x 15",
+         {"g.png": b"\x89PNG"}, png=True),
+
+    # Black and white by brightness: greys dithered (here thresholded) against black and white.
+    case("--bw grey without dithering", ["convert", "--bw", "grey", "--no-dither", bw,
+                                         path("bw.pbm")], 0, "",
+         {"bw.pbm": lambda data: pbm_bits(data) == [[1, 0, 0], [1, 1, 0]]}),
+
+    # Options that would do nothing are refused.
+    case("--grey for PNG", ["convert", "--grey", px, path("x.png")], 2,
+         "--grey is for PGM, PPM and RAW output, not png"),
+    case("--ascii for PNG", ["convert", "--ascii", px, path("x.png")], 2,
+         "--ascii is for PBM, PGM and PPM output, not png"),
+    case("--ascii for RAW", ["convert", "--ascii", px, path("x.raw")], 2, "--ascii is for"),
+    case("--alpha for PPM", ["convert", "--alpha", px, path("x.ppm")], 2, "--alpha is for RAW"),
+    case("--bw for PNG", ["convert", "--bw", "grey", px, path("x.png")], 2, "--bw is for PBM"),
+    case("--bw of another kind", ["convert", "--bw", "dark", px, path("x.pbm")], 2,
+         "--bw needs tree or grey"),
+    case("--tree-depth with --bw grey", ["convert", "--bw", "grey", "--tree-depth", "3", px,
+                                         path("x.pbm")], 2, "--bw grey has none"),
+    case("--tree-depth 99", ["convert", "--tree-depth", "99", px, path("x.pbm")], 2,
+         "--tree-depth needs 0 to 8"),
+    case("-j without --out", ["convert", "-j", "2", px, path("x.ppm")], 2,
+         "-j is for batches"),
+    case("--quiet for info", ["info", "--quiet", px], 2, "unknown option --quiet"),
+    case("--out without --format", ["convert", "--out", path("folder"), px], 2,
+         "--out DIR needs --format"),
+    case("--red-channel and --grey", ["convert", "--red-channel", "--grey", px, path("x.pgm")],
+         2, "give one"),
+    case("an empty picture to PBM", ["convert", path("w0.ppm"), path("w0.pbm")], 1,
+         "w0.pbm: empty image (0 x 5 pixels)", absent=["w0.pbm"]),
 ]
 
-for name, words, status, text, files in CASES:
-    result = run(*words)
-    output = result.stdout + result.stderr
-    check(name, result.returncode == status, "status %d, not %d: %s" % (result.returncode,
-                                                                       status, output))
-    check(name, text in output, "no %r in %r" % (text, output))
-    for file, start in files.items():
-        check(name, os.path.exists(path(file)) and magic(file) == start,
-              "%s does not start with %r" % (file, start))
-check("failed thumb leaves no file", not os.path.exists(path("t3.ppm")))
+for c in CASES:
+    if (c["png"] and not PNG) or (c["native"] and not NATIVE):
+        skip(c["name"], "no PNG in this build" if c["png"] and not PNG else "a POSIX path")
+        continue
+    with case_of(c["name"]):
+        result = run(*c["words"], stdin=c["stdin"])
+        output = text(result)
+        check(c["name"], result.returncode == c["status"],
+              "status %d, not %d: %s" % (result.returncode, c["status"], output))
+        check(c["name"], c["output"] in output, "no %r in %r" % (c["output"], output))
+        for name, expected in c["files"].items():
+            data = contents(path(name)) if os.path.exists(path(name)) else None
+            good = data is not None and (expected(data) if callable(expected)
+                                         else data.startswith(expected))
+            check(c["name"], good, "%s: %r" % (name, data[:60] if data else data))
+        for name in c["absent"]:
+            check(c["name"], not os.path.exists(path(name)), name + " was left")
+        if c["stdout"]:
+            check(c["name"], c["stdout"](result.stdout), "standard output %r" % result.stdout[:60])
+
+if NATIVE:
+    check("/dev/null stays a device", stat.S_ISCHR(os.stat("/dev/null").st_mode))
+
+with case_of("version"):
+    version = run("--version").stdout.replace(b"\r\n", b"\n")
+    check("version", re.fullmatch(rb"vorm-host (\d+\.\d+\.\d+)\nmodule .*vorm\.(so|dll) \1\n", version)
+          is not None, repr(version))
+
+# Every line of a verb's summary in the overview is indented under the verb's name.
+with case_of("summaries indented"):
+    overview = run("--help").stdout.decode().replace("\r\n", "\n")
+    verbs = overview.split("verbs:\n")[1].split("\n\n")[0].split("\n")
+    check("summaries indented", all(line.startswith("  ") for line in verbs), repr(verbs))
+    check("summaries indented", len([line for line in verbs if re.match(r"  \S", line)]) == 5,
+          repr(verbs))
+
+# The RAW output of a colour picture reads back as WxHx3.
+with case_of("RAW round trip"):
+    result = run("convert", "--raw", "16x5x3", path("c.raw"), path("back.ppm"))
+    check("RAW round trip", result.returncode == 0 and
+          contents(path("back.ppm"))[-240:] == colour_raster, text(result))
 
 
-def contents(name):
-    with open(name, "rb") as f:
-        return f.read()
+def white_share(pbm, left, right):
+    """The share of white pixels in columns left to right of a PBM file."""
+    bits = pbm_bits(contents(pbm))
+    return sum(1 - row[x] for row in bits for x in range(left, right)) / (len(bits) * (right - left))
 
 
-# RAW output of a 24-bit image is the file it came from; the planar file's high bytes, red
-# first, make the P6 raster.
-for written in ("g.raw", "m-raw"):
-    check("RAW round trip", contents(path(written)) == contents(guessed), written)
-samples = contents(planar)[4:]
-raster = bytes(samples[k * 16 + y * 8 + x * 2] for y in range(2) for x in range(4)
-               for k in range(3))
-check("planar RAW to P6", contents(path("r.ppm")).endswith(b"\n255\n" + raster))
+# The module's own black and white stays the default (a French flag comes out all white);
+# --bw grey dithers each colour by its brightness instead: about grey / 255 of it white.
+bars = [(0, 35, 149), (255, 255, 255), (237, 41, 57)]
+flag = write(path("flag.ppm"), p6(48, 16, lambda x, y: bars[x // 16]))
+with case_of("--bw tree is the module's reduction"):
+    run("convert", "--bw", "tree", flag, path("flag-tree.pbm"))
+    check("--bw tree is the module's reduction", white_share(path("flag-tree.pbm"), 0, 48) == 1)
+with case_of("--bw grey by brightness"):
+    run("convert", "--bw", "grey", flag, path("flag-grey.pbm"))
+    for b, (r, g, bl) in enumerate(bars):
+        share = white_share(path("flag-grey.pbm"), 16 * b, 16 * b + 16)
+        expected = ((77 * r + 150 * g + 29 * bl) >> 8) / 255
+        check("--bw grey by brightness", abs(share - expected) < 0.06,
+              "bar %d: %.2f white, not about %.2f" % (b, share, expected))
+with case_of("pure green by brightness"):
+    green = write(path("green.ppm"), p6(32, 32, lambda x, y: (0, 255, 0)))
+    run("convert", "--bw", "grey", green, path("green.pbm"))
+    share = white_share(path("green.pbm"), 0, 32)
+    check("pure green by brightness", abs(share - 149 / 255) < 0.03, "%.2f white" % share)
 
-# A batch with one bad file: the bad one is named, the others are written, the status is 1.
+# PGM from a batch, as the README's example writes it, is grey.
+with case_of("batch to PGM"):
+    os.mkdir(path("pgm-batch"))
+    result = run("convert", "--format", "pgm", "--out", path("pgm-batch"), "-j", "2", px, colour)
+    check("batch to PGM", contents(path("pgm-batch", "px.pgm"))[-1] == 124, text(result))
+
+# A batch with a bad file and a folder among good files: each failure named, the others
+# written, one summary line, status 1.
 out = path("batch")
 os.mkdir(out)
-result = run("convert", "--format", "pbm", "--out", out, "-j", "2", colour, path("text.ppm"),
-             grey)
-check("batch", result.returncode == 1, "status %d" % result.returncode)
-check("batch", "text.ppm: BADI" in result.stderr, result.stderr)
-check("batch", sorted(os.listdir(out)) == ["netpbm-plain-pgm-9x2.pbm", "pillow-ppm-16x5.pbm"],
-      str(os.listdir(out)))
-result = run("thumb", "--out", out, colour, colour)
-check("batch collision", result.returncode == 2 and "two inputs would write" in result.stderr,
-      result.stderr)
+with case_of("batch"):
+    result = run("convert", "--format", "pbm", "--out", out, "-j", "2", colour, path("bad.ppm"),
+                 path("folder"), grey)
+    check("batch", result.returncode == 1, "status %d" % result.returncode)
+    check("batch", "bad.ppm: BADI" in text(result) and "folder: Is a directory" in text(result),
+          text(result))
+    check("batch", sorted(os.listdir(out)) == ["netpbm-plain-pgm-9x2.pbm", "pillow-ppm-16x5.pbm"],
+          str(os.listdir(out)))
+    check("batch summary", result.stdout.decode().strip().splitlines()[-1:] ==
+          ["batch: 2 converted, 2 failed"], text(result))
+with case_of("batch collision"):
+    result = run("thumb", "--out", out, colour, colour)
+    check("batch collision", result.returncode == 2 and "two inputs would write" in text(result),
+          text(result))
 
-if not runner:
-    big = write_p6("big.ppm", 3000, 3000)
+if not NATIVE:
+    skip("a named pipe, the progress bar", "they need the program's own process")
+    finish()
 
-    # Ctrl-C during a long conversion: the module answers, the partial file goes, status 130.
-    target = path("big.pbm")
-    process = subprocess.Popen([HOST, "convert", "--quiet", big, target],
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    deadline = time.time() + 60
-    while not os.path.exists(target) and process.poll() is None and time.time() < deadline:
-        time.sleep(0.002)
-    process.send_signal(signal.SIGINT)
-    _, errors = process.communicate(timeout=120)
-    check("interrupt", process.returncode == 130, "status %s: %s" % (process.returncode, errors))
-    check("interrupt", not os.path.exists(target), "the partial file stayed")
+# A named pipe is read to its end, however slowly it comes.
+fifo = path("fifo")
+os.mkfifo(fifo)
 
-    # On a terminal the bar shows; with --quiet, or through a pipe, it does not.
-    def terminal_errors(*words):
-        leader, follower = pty.openpty()
-        process = subprocess.Popen([HOST] + list(words), stdout=subprocess.DEVNULL,
-                                   stderr=follower)
-        os.close(follower)
-        seen = b""
-        while True:
-            ready, _, _ = select.select([leader], [], [], 60)
-            if not ready:
-                break
-            try:
-                chunk = os.read(leader, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
-        process.wait(timeout=60)
-        os.close(leader)
-        return seen.decode(errors="replace")
 
-    shown = terminal_errors("convert", big, path("bar.pbm"))
-    check("bar on a terminal", re.search(r"\[#+ *\] +\d+%", shown) is not None, repr(shown[:200]))
-    check("bar on a terminal", "Quantize..." in shown and "loading..." in shown, repr(shown[:300]))
-    quiet = terminal_errors("convert", "--quiet", big, path("quiet.pbm"))
+def feed():
+    with open(fifo, "wb") as f:
+        data = contents(px)
+        f.write(data[:5])
+        f.flush()
+        threading.Event().wait(0.2)
+        f.write(data[5:])
+
+
+with case_of("a named pipe"):
+    writer = threading.Thread(target=feed)
+    writer.start()
+    result = run("convert", fifo, path("fifo.ppm"))
+    writer.join()
+    check("a named pipe", result.returncode == 0 and contents(path("fifo.ppm")) == contents(px),
+          text(result))
+
+
+# On a terminal the bar shows each step on a line of its own, cleared of the last one's text,
+# up to 100 %, PNG encoding too; with --quiet, or through a pipe, it does not.
+def bar_lines(shown):
+    """The bar's line as the terminal shows it after each drawing."""
+    line, cursor, lines = [], 0, []
+    for token in re.findall(r"\r|\033\[K|[^\r\033]+", shown):
+        if token == "\r":
+            cursor = 0
+        elif token == "\033[K":
+            del line[cursor:]
+        else:
+            line[cursor:cursor + len(token)] = token
+            cursor += len(token)
+            lines.append("".join(line))
+    return lines
+
+
+def check_bar(name, words, messages):
+    with case_of(name):
+        status, shown = Terminal(*words).finish()
+        lines = bar_lines(shown)
+        bad = [line for line in lines
+               if not re.fullmatch(r"\S+ [^\[]+\.\.\. \[[# ]{30}\] +\d+%", line)]
+        check(name, status == 0 and lines and not bad, "lines %r" % (bad or lines)[:3])
+        for message in messages:
+            last = [line for line in lines if " %s [" % message in line][-1:]
+            check(name, last and last[0].endswith("100%"), "%s ends at %r" % (message, last))
+
+
+big = noise_p6(path("big.ppm"), 1500, 1000)
+check_bar("bar on a terminal", ["convert", big, path("bar.pbm")],
+          ["loading...", "Quantize...", "saving..."])
+if PNG:
+    check_bar("bar of PNG encoding", ["convert", big, path("bar.png")],
+              ["loading...", "writing PNG..."])
+with case_of("no bar with --quiet"):
+    status, quiet = Terminal("convert", "--quiet", big, path("quiet.pbm")).finish()
     check("no bar with --quiet", "%" not in quiet, repr(quiet[:200]))
+with case_of("no bar through a pipe"):
     piped = run("convert", big, path("piped.pbm"))
-    check("no bar through a pipe", "%" not in piped.stderr, repr(piped.stderr[:200]))
+    check("no bar through a pipe", b"%" not in piped.stderr, repr(piped.stderr[:200]))
 
-shutil.rmtree(WORK)
-if failures:
-    print("\n".join(failures))
-    sys.exit(1)
-print("vorm-host: %d invocations behaved" % (len(CASES) + 4 + (0 if runner else 4)))
+finish()

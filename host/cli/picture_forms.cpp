@@ -1,0 +1,60 @@
+#include "host/cli/picture_forms.h"
+
+#include <cstdint>
+
+#include "host/cli/stop.h"
+
+namespace cli {
+
+namespace {
+
+// Rewrites every row of image as depth-bit rows, form(source pixel, destination) for each
+// pixel, and installs them with palette (or null).
+template <typename Form>
+bool Reform(Image& image, int32_t depth, const uint8_t (*palette)[4], Form form) {
+  std::optional<uint32_t> stride = image.Stride();
+  if (!stride || image.pixels == nullptr) return true;
+  const uint32_t sourceStep = static_cast<uint32_t>(image.depth / 8);
+  const uint32_t targetStep = static_cast<uint32_t>(depth / 8);
+  const uint32_t targetStride = (static_cast<uint32_t>(image.width) * targetStep + 3) / 4 * 4;
+  auto* pixels = static_cast<uint8_t*>(image.pixels);
+  for (int32_t y = 0; y < image.height; ++y) {
+    if (Interrupted()) return false;
+    const uint8_t* from = pixels + size_t(y) * *stride;
+    uint8_t* to = pixels + size_t(y) * targetStride;
+    for (int32_t x = 0; x < image.width; ++x, from += sourceStep, to += targetStep)
+      form(from, to);
+  }
+  // The buffer stays whoever's it was: installing must not free it.
+  const uint8_t owns = image.ownsPixels;
+  image.ownsPixels = 0;
+  image.InstallPixels(image.pixels, palette, depth, image.width, image.height, true, false, false);
+  image.ownsPixels = owns;
+  return true;
+}
+
+}  // namespace
+
+bool DropAlpha(Image& image) {
+  if (image.depth != 32) return true;
+  return Reform(image, 24, nullptr, [](const uint8_t* from, uint8_t* to) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+  });
+}
+
+bool MakeGreyIndexed(Image& image) {
+  if (image.depth != 24 && image.depth != 32) return true;
+  uint8_t greys[256][4];
+  for (int i = 0; i < 256; ++i) {
+    greys[i][0] = greys[i][1] = greys[i][2] = static_cast<uint8_t>(i);
+    greys[i][3] = 255;
+  }
+  // Pixels are blue, green, red.
+  return Reform(image, 8, greys, [](const uint8_t* from, uint8_t* to) {
+    *to = static_cast<uint8_t>((77 * from[2] + 150 * from[1] + 29 * from[0]) >> 8);
+  });
+}
+
+}  // namespace cli

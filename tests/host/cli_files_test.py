@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""vorm-host never loses a file: whatever stops a conversion (a full disk, a target this user
+may not write, a failed save, a stop signal at any moment), the target afterwards is the old
+file untouched or the whole new one, an input that is also the output survives, and no new
+file is left behind.
+
+Usage: cli_files_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER"""
+import os
+import signal
+import subprocess
+import time
+
+from cli_support import (NATIVE, Terminal, case_of, check, contents, finish, leftovers,
+                         noise_p6, p6, path, pbm_bits, run, skip, start, text, write)
+
+small = write(path("small.ppm"), p6(20, 10, lambda x, y: (x * 12, y * 25, 99)))
+old = contents(small)[:-1] + b"\x01"  # a target's old bytes, told apart from any new output
+PNG = run("convert", small, path("probe.png")).returncode == 0
+if PNG:
+    os.remove(path("probe.png"))
+
+
+def folder(name, files=()):
+    """A fresh folder holding files (name -> bytes)."""
+    os.mkdir(path(name))
+    for file, data in dict(files).items():
+        write(path(name, file), data)
+    return path(name)
+
+
+# IN = OUT: the file becomes the new picture, whole.
+same = folder("same", {"p.ppm": contents(small)})
+with case_of("IN = OUT"):
+    result = run("convert", "--ascii", path("same", "p.ppm"), path("same", "p.ppm"))
+    check("IN = OUT", result.returncode == 0 and
+          contents(path("same", "p.ppm")).startswith(b"P3"), text(result))
+    result = run("convert", path("same", "p.ppm"), path("same", "back.ppm"))
+    check("IN = OUT", contents(path("same", "back.ppm")) == contents(small), text(result))
+    check("IN = OUT", leftovers(same, ["p.ppm", "back.ppm"]) == [], str(os.listdir(same)))
+
+# A save that fails in the module (a picture of no pixels to PBM) and a load that fails keep
+# the old file.
+in_failing = {"w0.ppm": b"P6\n0 5\n255\n", "bad.ppm": b"P6\n4 4\n255\n\x01", "old.pbm": old,
+              "old.ppm": old}
+failing = folder("failing", in_failing)
+for name, words in (("failed save keeps the old file", ["w0.ppm", "old.pbm"]),
+                    ("failed load keeps the old file", ["bad.ppm", "old.ppm"])):
+    with case_of(name):
+        result = run("convert", *[path("failing", word) for word in words])
+        check(name, result.returncode == 1 and contents(path("failing", words[1])) == old,
+              text(result))
+        check(name, leftovers(failing, in_failing) == [], str(os.listdir(failing)))
+
+# The replaced file keeps its mode; a new one gets 0666 less the umask.
+if NATIVE:
+    modes = folder("modes", {"kept.ppm": old})
+    os.chmod(path("modes", "kept.ppm"), 0o640)
+    with case_of("mode kept"):
+        run("convert", small, path("modes", "kept.ppm"))
+        check("mode kept", os.stat(path("modes", "kept.ppm")).st_mode & 0o7777 == 0o640)
+        check("mode kept", contents(path("modes", "kept.ppm")) == contents(small))
+    with case_of("mode of a new file"):
+        run("convert", small, path("modes", "new.ppm"), umask=0o027)
+        check("mode of a new file", os.stat(path("modes", "new.ppm")).st_mode & 0o7777 == 0o640)
+else:
+    skip("file modes", "Windows files have none")
+
+# A target this user may not write is refused with the system's reason before the input is
+# even looked at (here it does not exist), and stays as it was. Root may write anything: the
+# case runs as nobody where it can.
+locked = folder("locked", {"p.ppm": contents(small)})
+os.chmod(path("locked", "p.ppm"), 0o444)
+user = None
+if NATIVE and os.geteuid() == 0:
+    user = 65534
+    os.chown(locked, user, user)
+    os.chown(path("locked", "p.ppm"), user, user)
+if user is not None and run("--help", user=user).returncode != 0:
+    skip("read-only target", "setpriv cannot run vorm-host as nobody here")
+else:
+    for name, source in (("read-only target refused", "p.ppm"),
+                         ("read-only target refused before the input", "none.ppm")):
+        with case_of(name):
+            result = run("convert", "--ascii", path("locked", source), path("locked", "p.ppm"),
+                         user=user)
+            output = text(result)
+            check(name, result.returncode == 1 and "p.ppm: Permission denied" in output and
+                  "none.ppm" not in output, output)
+            check(name, contents(path("locked", "p.ppm")) == contents(small), "the target changed")
+            check(name, leftovers(locked, ["p.ppm"]) == [], str(os.listdir(locked)))
+
+# A full disk: a tmpfs of 64 KiB holding old targets, written by the module by path, by the
+# host from memory, as PNG, and as IN = OUT.
+full = path("full")
+os.mkdir(full)
+mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", full],
+                         capture_output=True).returncode == 0
+if not mounted:
+    skip("full disk", "no tmpfs can be mounted here (it needs root)")
+else:
+    try:
+        big = noise_p6(path("noise.ppm"), 300, 300)
+        in_full = {"old.ppm": old, "old.png": old,
+                   "same.ppm": p6(100, 60, lambda x, y: (x, y, x ^ y))}
+        for name, data in in_full.items():
+            write(path("full", name), data)
+        cases = [("full disk by path", [big], "old.ppm"),
+                 ("full disk from memory", ["--memory", big], "old.ppm"),
+                 ("full disk, IN = OUT", ["--ascii", path("full", "same.ppm")], "same.ppm"),
+                 ("full disk, new target", [big], "new.ppm")]
+        if PNG:
+            cases.append(("full disk as PNG", [big], "old.png"))
+        for name, words, target in cases:
+            with case_of(name):
+                result = run("convert", *words, path("full", target))
+                output = text(result)
+                # The system's words: POSIX, Windows, wine.
+                check(name, result.returncode == 1 and
+                      any(words in output for words in ("No space left on device",
+                                                        "not enough space on the disk",
+                                                        "Disk full")), output)
+                now = contents(path("full", target)) if os.path.exists(path("full", target)) \
+                    else None
+                check(name, now == in_full.get(target), "the target is %r" % (now or b"")[:20])
+                check(name, leftovers(full, in_full) == [], str(os.listdir(full)))
+    finally:
+        subprocess.run(["umount", full])
+
+# Stop signals: the target is the old file untouched or the whole new one, the exit status
+# 128 + the signal, within a fraction of a second of the signal.
+noise = noise_p6(path("signals.ppm"), 1500, 1000)
+# The same in ASCII, slower to decode: the loading phase lasts long enough to be caught.
+noise_ascii = path("signals-ascii.ppm")
+run("convert", "--ascii", noise, noise_ascii)
+
+
+def stopped_at(name, marker, sig, words, phases, in_phases):
+    """Runs vorm-host on a terminal, sends sig when marker shows in its bar, and checks the
+    outcome: status, time to stop, one clean line naming the file in work, the target (the
+    last word) as it was in in_phases, no new file left in phases."""
+    with case_of(name):
+        terminal = Terminal(*words)
+        if not check(name, terminal.wait_for(marker), "no %r in %r" % (marker, terminal.seen)):
+            terminal.process.kill()
+            terminal.finish()
+            return
+        terminal.process.send_signal(sig)
+        sent = time.time()
+        status, shown = terminal.finish()
+        elapsed = time.time() - sent
+        check(name, status == 128 + sig, "status %s: %r" % (status, shown[-300:]))
+        check(name, elapsed < 1.5, "stopped %.2f s after the signal" % elapsed)
+        in_work = words[-2] if marker == "loading..." else words[-1]
+        check(name, shown.endswith("\r\033[K" + in_work + ": interrupted\r\n"),
+              repr(shown[-200:]))
+        check(name, contents(words[-1]) == in_phases[os.path.basename(words[-1])],
+              "the target changed")
+        check(name, leftovers(phases, in_phases) == [], str(os.listdir(phases)))
+
+
+def stop_in_each_phase():
+    in_phases = {"old.ppm": old, "old.pbm": old, "old.png": old, "same.ppm": contents(noise)}
+    phases = folder("phases", in_phases)
+    rows = [("SIGINT while loading", "loading...", signal.SIGINT, [noise_ascii, "old.ppm"]),
+            ("SIGTERM in the reduction", "Quantize...", signal.SIGTERM, [noise, "old.pbm"]),
+            ("SIGINT while saving IN = OUT", "saving...", signal.SIGINT,
+             ["--ascii", path("phases", "same.ppm"), "same.ppm"])]
+    if PNG:
+        rows += [("%s in PNG encoding" % sig.name, "writing PNG...", sig, [noise, "old.png"])
+                 for sig in (signal.SIGINT, signal.SIGHUP)]
+    for name, marker, sig, words in rows:
+        stopped_at(name, marker, sig, ["convert"] + words[:-1] + [path("phases", words[-1])],
+                   phases, in_phases)
+
+
+def stop_reading_a_pipe():
+    """A named pipe whose writer stalls, or that has no writer yet: the signal ends the wait."""
+    pipes = folder("pipes")
+    fifo = path("pipes", "fifo")
+    os.mkfifo(fifo)
+    for name, sig, feed in (("SIGINT reading a stalled pipe", signal.SIGINT, b"P6\n4 4\n"),
+                            ("SIGTERM reading a pipe without writer", signal.SIGTERM, None)):
+        with case_of(name):
+            process = start("convert", fifo, path("pipes", "out.ppm"), stderr=subprocess.PIPE)
+            writer = open(fifo, "wb") if feed else None
+            if writer:
+                writer.write(feed)
+                writer.flush()
+            time.sleep(0.3)
+            process.send_signal(sig)
+            sent = time.time()
+            try:
+                _, errors = process.communicate(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                _, errors = process.communicate()
+            elapsed = time.time() - sent
+            if writer:
+                writer.close()
+            check(name, process.returncode == 128 + sig and elapsed < 1.5,
+                  "status %s after %.2f s: %r" % (process.returncode, elapsed, errors))
+            check(name, leftovers(pipes, ["fifo"]) == [], str(os.listdir(pipes)))
+
+
+if NATIVE:
+    stop_in_each_phase()
+    stop_reading_a_pipe()
+else:
+    skip("signals in each phase, SIGTERM, SIGHUP, named pipes",
+         "wine ends the program at once on SIGTERM and SIGHUP, redraws the progress bar through "
+         "a console of its own so that no phase shows, and opens no named pipe")
+
+# SIGTERM (under wine SIGINT) at many moments of IN = OUT: as it starts, and from the moment its
+# new file appears (it is then in the work, whatever the machine's load), before, while and
+# after each phase.
+stop = signal.SIGTERM if NATIVE else signal.SIGINT
+moments = folder("moments")
+target = path("moments", "p.ppm")
+new = contents(noise_ascii)
+statuses = set()
+for delay in (None, 0, 0.002, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3, 0.5):
+    name = "%s %s" % (stop.name, "as it starts" if delay is None else "%g s in" % delay)
+    with case_of(name):
+        write(target, contents(noise))
+        process = start("convert", "--ascii", target, target, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.PIPE)
+        deadline = time.time() + 60
+        while (delay is not None and process.poll() is None and time.time() < deadline and
+               leftovers(moments, ["p.ppm"]) == []):
+            time.sleep(0.001)
+        time.sleep(delay or 0)
+        process.send_signal(stop)
+        _, errors = process.communicate(timeout=60)
+        now = contents(target)
+        outcome = "old" if now == contents(noise) else "new" if now == new else "broken"
+        statuses.add(process.returncode)
+        # Before it catches signals the program just ends (status -signal), before any new
+        # file.
+        check(name, outcome != "broken" and process.returncode in (0, 128 + stop, -stop),
+              "%s target, status %s: %r" % (outcome, process.returncode, errors))
+        check(name, leftovers(moments, ["p.ppm"]) == [], str(os.listdir(moments)))
+check("%s at many moments" % stop.name, 128 + stop in statuses,
+      "never caught in the work: statuses %s" % statuses)
+
+# A batch stopped midway: the files done are whole, the one in work is not there, the rest not
+# started; one summary line says so.
+inputs = folder("inputs")
+for i in range(4):
+    os.link(noise, path("inputs", "%d.ppm" % i))
+outputs = folder("outputs")
+with case_of("batch stopped"):
+    process = start("convert", "--format", "pbm", "--out", outputs, "-j", "1",
+                    *[path("inputs", "%d.ppm" % i) for i in range(4)], stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE)
+    deadline = time.time() + 60
+    while not os.path.exists(path("outputs", "0.pbm")) and time.time() < deadline:
+        time.sleep(0.002)
+    process.send_signal(signal.SIGINT)
+    lines, errors = process.communicate(timeout=60)
+    lines = lines.decode().strip().splitlines()
+    check("batch stopped", process.returncode == 130,
+          "status %s: %r" % (process.returncode, errors))
+    check("batch stopped", lines[-1:] and "not started (interrupted)" in lines[-1], repr(lines))
+    written = sorted(os.listdir(outputs))
+    check("batch stopped", 0 < len(written) < 4 and
+          written == ["%d.pbm" % i for i in range(len(written))], str(written))
+    for name in written:
+        check("batch stopped", len(pbm_bits(contents(path("outputs", name)))) == 1000, name)
+
+finish()
