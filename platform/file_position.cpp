@@ -1,0 +1,33 @@
+#include "platform/file_position.h"
+
+#include <sys/types.h>
+
+namespace platform {
+
+#if defined(_WIN32)
+
+bool SeekFile(std::FILE* file, int64_t offset, int origin) {
+  return _fseeki64(file, offset, origin) == 0;
+}
+
+int64_t TellFile(std::FILE* file) {
+  return _ftelli64(file);
+}
+
+#else
+
+// The Linux builds define _FILE_OFFSET_BITS=64, which also gives their fopen and fstat large
+// files.
+static_assert(sizeof(off_t) == 8, "64-bit file offsets");
+
+bool SeekFile(std::FILE* file, int64_t offset, int origin) {
+  return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+}
+
+int64_t TellFile(std::FILE* file) {
+  return ftello(file);
+}
+
+#endif
+
+}  // namespace platform
