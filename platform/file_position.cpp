@@ -7,7 +7,12 @@ namespace platform {
 #if defined(_WIN32)
 
 bool SeekFile(std::FILE* file, int64_t offset, int origin) {
-  return _fseeki64(file, offset, origin) == 0;
+  if (_fseeki64(file, offset, origin) != 0) return false;
+  // For msvcrt.dll, mingw-w64 makes _fseeki64 of fgetpos and fsetpos, and wine's fsetpos leaves
+  // the end-of-file indicator set, which every seek clears. Cleared here unless the error
+  // indicator is set too, which clearerr would lose (the end then stays with it).
+  if (std::feof(file) && !std::ferror(file)) std::clearerr(file);
+  return true;
 }
 
 int64_t TellFile(std::FILE* file) {
