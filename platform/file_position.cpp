@@ -1,6 +1,8 @@
 #include "platform/file_position.h"
 
+#if !defined(_WIN32)
 #include <sys/types.h>
+#endif
 
 namespace platform {
 
