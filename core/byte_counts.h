@@ -38,6 +38,12 @@ inline std::optional<uint32_t> BufferBytes(uint64_t rowBytes, int64_t rows) {
   return FitBuffer(rowBytes * static_cast<uint64_t>(rows));
 }
 
+// A file length as the 32-bit length fields of the information records hold it (and the RAW
+// layout guess reads it): 4 GiB and more read as 0xFFFFFFFF.
+inline uint32_t RecordedLength(uint64_t length) {
+  return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+}
+
 }  // namespace core
 
 #endif

@@ -46,7 +46,7 @@ VMemStream::~VMemStream() {
   if (!external && data != nullptr) freeFn(data);
 }
 
-bool VMemStream::Seek(int32_t offset, int origin) {
+bool VMemStream::Seek(int64_t offset, int origin) {
   int64_t base;
   switch (origin) {
     case kSeekStart:
@@ -56,14 +56,14 @@ bool VMemStream::Seek(int32_t offset, int origin) {
       base = pos;
       break;
     case kSeekEnd:
-      base = Size();
+      base = length;
       break;
     default:
       return false;
   }
-  int64_t target = base + offset;
-  if (target < 0 || target > Size()) return false;
-  pos = static_cast<uint32_t>(target);
+  // Compared before adding, so that no offset can overflow.
+  if (offset < -base || offset > int64_t{length} - base) return false;
+  pos = static_cast<uint32_t>(base + offset);
   atEof = 0;
   return true;
 }
@@ -80,11 +80,11 @@ bool VMemStream::HasError() {
   return failed != 0;
 }
 
-int32_t VMemStream::Tell() {
-  return static_cast<int32_t>(pos);
+int64_t VMemStream::Tell() {
+  return pos;
 }
 
-uint32_t VMemStream::Size() {
+uint64_t VMemStream::Size() {
   return length;
 }
 

@@ -1,5 +1,6 @@
 #include "core/vstdio_file_stream.h"
 
+#include "platform/file_position.h"
 #include "platform/file_status.h"
 
 VStdioFileStream::VStdioFileStream(const char* path, const char* mode) {
@@ -16,10 +17,10 @@ bool VStdioFileStream::Open(const char* path, const char* mode) {
   return file != nullptr;
 }
 
-bool VStdioFileStream::Seek(int32_t offset, int origin) {
+bool VStdioFileStream::Seek(int64_t offset, int origin) {
   static const int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (origin < kSeekStart || origin > kSeekEnd) return false;
-  return std::fseek(file, offset, kOrigins[origin]) == 0;
+  return platform::SeekFile(file, offset, kOrigins[origin]);
 }
 
 bool VStdioFileStream::IsEof() {
@@ -34,11 +35,11 @@ bool VStdioFileStream::HasError() {
   return std::ferror(file) != 0;
 }
 
-int32_t VStdioFileStream::Tell() {
-  return static_cast<int32_t>(std::ftell(file));
+int64_t VStdioFileStream::Tell() {
+  return platform::TellFile(file);
 }
 
-uint32_t VStdioFileStream::Size() {
+uint64_t VStdioFileStream::Size() {
   std::fflush(file);
   platform::FileStatus status;
   return platform::StatOpenFile(file, &status) ? status.length : 0;

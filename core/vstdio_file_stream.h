@@ -13,12 +13,12 @@ class VStdioFileStream : public VStream {
   ~VStdioFileStream() override;
 
   bool Open(const char* path, const char* mode) override;
-  bool Seek(int32_t offset, int origin) override;
+  bool Seek(int64_t offset, int origin) override;
   bool IsEof() override;
   bool IsBad() override;
   bool HasError() override;
-  int32_t Tell() override;
-  uint32_t Size() override;
+  int64_t Tell() override;
+  uint64_t Size() override;
   uint32_t ModTime() override;
   uint8_t GetByte() override;
   uint16_t ReadU16() override;

@@ -22,12 +22,13 @@ class VStream {
   virtual ~VStream() = default;
 
   virtual bool Open(const char* path, const char* mode);
-  virtual bool Seek(int32_t offset, int origin) = 0;
+  virtual bool Seek(int64_t offset, int origin) = 0;
   virtual bool IsEof() = 0;
   virtual bool IsBad() = 0;
   virtual bool HasError();
-  virtual int32_t Tell() = 0;
-  virtual uint32_t Size() = 0;
+  // Positions and lengths are 64-bit: files pass 4 GiB.
+  virtual int64_t Tell() = 0;
+  virtual uint64_t Size() = 0;
   virtual uint32_t ModTime();
   virtual uint8_t GetByte() = 0;
   virtual uint16_t ReadU16() = 0;

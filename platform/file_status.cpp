@@ -29,7 +29,7 @@ bool StatOpenFile(std::FILE* file, FileStatus* status) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0) return false;
 #endif
-  status->length = Clamp32(static_cast<long long>(info.st_size));
+  status->length = info.st_size < 0 ? 0 : static_cast<uint64_t>(info.st_size);
   status->modTime = Clamp32(static_cast<long long>(info.st_mtime));
   return true;
 }

@@ -8,7 +8,7 @@
 namespace platform {
 
 struct FileStatus {
-  uint32_t length;   // bytes; files past 4 GiB read as 0xFFFFFFFF
+  uint64_t length;   // bytes
   uint32_t modTime;  // seconds since 1970-01-01 UTC
 };
 

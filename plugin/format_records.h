@@ -24,7 +24,7 @@ class BaseFormatDesc {
   int32_t height = 0;
   int32_t depth = 0;  // bits per pixel of the file's samples
   int32_t hostValue24 = 1;
-  uint32_t fileSize = 0;  // bytes of the file or memory block
+  uint32_t fileSize = 0;  // bytes of the file or memory block; 0xFFFFFFFF from 4 GiB on
   int32_t hostValues32[5] = {};
   int32_t hostValue52 = -1;
   uint8_t dither = 1;  // save option: reduce with error diffusion

@@ -1,4 +1,5 @@
 #include "core/basic_string.h"
+#include "core/byte_counts.h"
 #include "plugin/netpbm_flows.h"
 #include "pnm/pnm_header.h"
 #include "pnm/pnm_kind.h"
@@ -9,7 +10,7 @@ ResultCode NetpbmFileInfo(VStream& stream, pix::ImageInfo& info) {
   const PnmKind& kind = *FindPnmKind(header.magic);
   info.width = header.width;
   info.height = header.height;
-  info.fileSize = stream.Size();
+  info.fileSize = core::RecordedLength(stream.Size());
   info.modTime = stream.ModTime();
   info.format = kind.format;
   // The depth of the file's samples: two bytes each above a maximum of 255.

@@ -14,9 +14,9 @@ namespace {
 bool RowsMaySkip(VStream& stream, const RasterDecoder& decoder, int32_t height) {
   std::optional<uint64_t> row = decoder.storedRowBytes();
   if (!row) return false;
-  int32_t at = stream.Tell();
-  return at >= 0 && uint64_t{static_cast<uint32_t>(at)} + *row * static_cast<uint32_t>(height) <=
-                        stream.Size();
+  const int64_t at = stream.Tell();
+  return at >= 0 &&
+         static_cast<uint64_t>(at) + *row * static_cast<uint32_t>(height) <= stream.Size();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ StreamHolder::~StreamHolder() {
   if (memoryOutput_) {
     // On every way out of a save, whatever its result: the host owns the block from now on.
     context_.memData = memStream_->TakeBlock();
-    context_.memSize = memStream_->Size();
+    context_.memSize = memStream_->length;
   }
   fileStream_.reset();
   memStream_.reset();

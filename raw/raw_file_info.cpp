@@ -1,11 +1,12 @@
 #include "core/basic_string.h"
+#include "core/byte_counts.h"
 #include "raw/layout_guess.h"
 #include "raw/raw_flows.h"
 
 ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info) {
   // The RAW codec's records are always RAWInfo (its NewInfo).
   auto& raw = static_cast<pix::RAWInfo&>(info);
-  uint32_t length = stream.Size();
+  const uint32_t length = core::RecordedLength(stream.Size());
   GuessRawLayout(length, &raw.width, &raw.height, &raw);
   raw.format = FormatCode::RAW;
   raw.fileSize = length;

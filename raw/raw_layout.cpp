@@ -50,15 +50,3 @@ int64_t PlaneRowOffset(const RawLayout& layout, const RawRowBytes& rows, int32_t
   return layout.samples.headerSize + k * PlaneStep(layout, rows) +
          int64_t{y} * PlaneRowStep(layout, rows);
 }
-
-bool PlaneOffsetsFit(const RawLayout& layout, const RawRowBytes& rows) {
-  // A plane of more than 2^31 bytes either way puts the second plane out of reach; below that
-  // no offset arithmetic can overflow.
-  const int64_t plane = PlaneStep(layout, rows);
-  const int64_t limit = static_cast<int64_t>(core::kMaxBufferBytes);
-  if (plane > limit || plane < -limit) return false;
-  // Rows that step backwards start before the first one; the last row of the last plane is
-  // otherwise the farthest.
-  if (PlaneRowStep(layout, rows) <= 0) return true;
-  return PlaneRowOffset(layout, rows, layout.samples.channels - 1, layout.height - 1) <= limit;
-}

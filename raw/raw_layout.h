@@ -41,9 +41,9 @@ std::optional<RawRowBytes> MeasureRows(const RawLayout& layout);
 
 // The file offset of row y of plane k: header + k x plane + y x (plane row + padding), in
 // 64-bit arithmetic since it passes 2^32 for large layouts. An interleaved file is one plane.
+// It cannot overflow: header, plane rows and padding are below 2^31 bytes each, and the
+// layouts that reach it are below 2^29 rows high (a loaded image fits below 2^31 bytes) or
+// 2^16 (a guessed one).
 int64_t PlaneRowOffset(const RawLayout& layout, const RawRowBytes& rows, int32_t k, int32_t y);
-
-// Whether every plane row of a planar layout starts where a 32-bit seek reaches.
-bool PlaneOffsetsFit(const RawLayout& layout, const RawRowBytes& rows);
 
 #endif

@@ -14,8 +14,9 @@ ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* o
   // Options of another kind are shorter than a layout: reading one would run past their end.
   const auto* given = dynamic_cast<const pix::RAWLoadDesc*>(options);
   if (options != nullptr && given == nullptr) return ResultCode::BADA;
-  const RawLayout layout =
-      given != nullptr ? RawLayout::FromOptions(*given) : RawLayout::Guessed(stream.Size());
+  const RawLayout layout = given != nullptr
+                               ? RawLayout::FromOptions(*given)
+                               : RawLayout::Guessed(core::RecordedLength(stream.Size()));
   // An empty file leaves nothing to guess from.
   if (given == nullptr && layout.width == 0) return ResultCode::BADI;
   if (!layout.Readable()) return ResultCode::BADA;
@@ -27,15 +28,12 @@ ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* o
     return ResultCode::BADI;
   }
 
-  // What a 32-bit process cannot hold or seek to is refused before the host is asked.
+  // What a 32-bit process cannot hold is refused before the host is asked.
   const int32_t width = layout.width, height = layout.height;
   const uint32_t depth = layout.ImageDepth();
   std::optional<RawRowBytes> rows = MeasureRows(layout);
   std::optional<uint32_t> imageRow = core::PaddedRowBytes(width, depth);
-  if (!rows || !imageRow || !core::BufferBytes(*imageRow, height) ||
-      (layout.Planar() && !PlaneOffsetsFit(layout, *rows))) {
-    return ResultCode::OMEM;
-  }
+  if (!rows || !imageRow || !core::BufferBytes(*imageRow, height)) return ResultCode::OMEM;
   HostPixels pixels(context, width, height, static_cast<int32_t>(depth));
   if (!pixels) return ResultCode::OMEM;
   RowProgress progress(context, static_cast<uint32_t>(width), static_cast<uint32_t>(height),

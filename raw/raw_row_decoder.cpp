@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "core/byte_counts.h"
-
 namespace {
 
 // Each 16-bit sample becomes its high byte, in place: the samples' bytes end up packed at the
@@ -75,10 +73,9 @@ bool RawRowDecoder::ReadPlaneRows(int32_t y) {
 }
 
 bool RawRowDecoder::ReadAt(int64_t offset, uint8_t* destination, uint32_t bytes) {
-  // Offsets a 32-bit seek cannot reach hold nothing this stream can read.
-  if (offset < 0 || offset > static_cast<int64_t>(core::kMaxBufferBytes)) return false;
+  if (offset < 0) return false;
   // Rows that follow each other are read without a seek.
-  const bool there = offset == position_ || stream_.Seek(static_cast<int32_t>(offset), kSeekStart);
+  const bool there = offset == position_ || stream_.Seek(offset, kSeekStart);
   const bool read = there && stream_.Read(destination, bytes, 1) == 1;
   position_ = read ? offset + bytes : -1;
   return read;

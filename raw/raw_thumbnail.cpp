@@ -1,5 +1,6 @@
 // LoadImageThumbnail for RAW files: the guessed layout, only the rows the thumbnail takes read
 // (the others are sought over), each decoded to 32-bit pixels for the scaler.
+#include "core/byte_counts.h"
 #include "plugin/image_handover.h"
 #include "plugin/progress.h"
 #include "raw/raw_flows.h"
@@ -8,7 +9,7 @@
 #include "thumbnail/thumb_scaler.h"
 
 ResultCode RawThumbnail(VStream& stream, LoadContext& context) {
-  const RawLayout layout = RawLayout::Guessed(stream.Size());
+  const RawLayout layout = RawLayout::Guessed(core::RecordedLength(stream.Size()));
   // An empty file leaves nothing to guess from.
   if (layout.width == 0) return ResultCode::BADI;
   const int32_t width = layout.width, height = layout.height;

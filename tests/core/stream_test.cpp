@@ -2,10 +2,12 @@
 // where the kinds differ on purpose (line ends, writes past the end) each has its own case.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/vmem_stream.h"
 #include "core/vstdio_file_stream.h"
@@ -162,6 +164,19 @@ TEST(MemoryReader, SeekOutsideTheDataFailsAndChangesNothing) {
   EXPECT_FALSE(s->Seek(-3, kSeekCurrent));
   EXPECT_EQ(s->Tell(), 2);
   EXPECT_TRUE(s->Seek(0, kSeekEnd)) << "the end itself is allowed";
+}
+
+TEST(MemoryReader, SeekOffsetsBeyondAnyBlockFailWithoutWrapping) {
+  test::StreamOver s = Over(Input::kMemory, "abcd");
+  ASSERT_TRUE(s->Seek(1, kSeekStart));
+  for (int64_t offset :
+       {int64_t{1} << 32, (int64_t{1} << 32) - 1, -(int64_t{1} << 32) + 2, INT64_MAX, INT64_MIN}) {
+    for (int origin : {kSeekStart, kSeekCurrent, kSeekEnd}) {
+      EXPECT_FALSE(s->Seek(offset, origin)) << offset << " from " << origin;
+    }
+  }
+  EXPECT_EQ(s->Tell(), 1);
+  EXPECT_EQ(s->GetByte(), 'b');
 }
 
 TEST(MemoryReader, NullBlockIsBad) {
@@ -357,6 +372,46 @@ TEST(FileStream, SizeAndTimeOfTheOpenFile) {
   VStdioFileStream stream(path.c_str(), "rb");
   EXPECT_EQ(stream.Size(), 1234u);
   EXPECT_GT(stream.ModTime(), 1500000000u);
+}
+
+TEST(FileStream, PositionsPastTwoAndFourGiB) {
+  // A sparse file of 5 GiB and 3 bytes, with a marker byte on each side of 2^31 and 2^32.
+  const int64_t two = int64_t{1} << 31, four = int64_t{1} << 32, length = 5 * (four / 4) + 3;
+  struct Marker {
+    int64_t at;
+    uint8_t byte;
+  };
+  const Marker markers[] = {
+      {two - 1, 'a'}, {two, 'b'}, {four - 1, 'c'}, {four, 'd'}, {length - 1, 'e'}};
+  std::vector<test::Piece> pieces;
+  for (const Marker& m : markers)
+    pieces.push_back({static_cast<uint64_t>(m.at), {m.byte}});
+  const std::string path = test::ScratchPath("five-gib.bin");
+  test::WriteSparseFile(path, static_cast<uint64_t>(length), pieces);
+
+  VStdioFileStream stream(path.c_str(), "rb");
+  ASSERT_FALSE(stream.IsBad()) << "a file past 4 GiB opens";
+  EXPECT_EQ(stream.Size(), static_cast<uint64_t>(length));
+  for (const Marker& m : markers) {
+    ASSERT_TRUE(stream.Seek(m.at, kSeekStart)) << m.at;
+    EXPECT_EQ(stream.Tell(), m.at);
+    EXPECT_EQ(stream.GetByte(), m.byte) << m.at;
+    EXPECT_EQ(stream.Tell(), m.at + 1);
+  }
+  // From the current position across both boundaries, backwards and forwards, and from the end.
+  ASSERT_TRUE(stream.Seek(two, kSeekStart));
+  ASSERT_TRUE(stream.Seek(four - two, kSeekCurrent));
+  EXPECT_EQ(stream.GetByte(), 'd');
+  ASSERT_TRUE(stream.Seek(-(four - two) - 2, kSeekCurrent));
+  EXPECT_EQ(stream.GetByte(), 'a');
+  ASSERT_TRUE(stream.Seek(-1, kSeekEnd));
+  EXPECT_EQ(stream.GetByte(), 'e');
+  ASSERT_TRUE(stream.Seek(-(length - four), kSeekEnd));
+  EXPECT_EQ(stream.Tell(), four);
+  uint8_t bytes[2] = {};
+  ASSERT_TRUE(stream.Seek(four - 1, kSeekStart));
+  EXPECT_EQ(stream.Read(bytes, 1, 2), 2u);
+  EXPECT_EQ(std::string(bytes, bytes + 2), "cd");
 }
 
 TEST(FileStream, WritesAndSizeFlushesFirst) {

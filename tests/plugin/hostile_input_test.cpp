@@ -128,35 +128,37 @@ struct RawOptionsCase {
   int32_t width, height, channels, bits, headerSize, rowPadding;
   uint8_t interleaved;
   ResultCode result;
+  int allocPixels;
 };
 
 constexpr int32_t kMax = 2147483647, kMin = -2147483647 - 1;
 const ResultCode BADA = ResultCode::BADA;
 
 const RawOptionsCase kRawCases[] = {
-    {"NoOptionsGuesses", FormatCode::RAW, 3, 0, 0, 0, 0, 0, 0, 1, RCOK},
-    {"SaveOptionsForALoad", FormatCode::RAW, 1, 0, 0, 0, 0, 0, 0, 1, BADA},
-    {"BaseRecordForALoad", FormatCode::RAW, 2, 0, 0, 0, 0, 0, 0, 1, BADA},
-    {"WidthZero", FormatCode::RAW, 0, 0, 4, 3, 8, 0, 0, 1, BADA},
-    {"HeightNegative", FormatCode::RAW, 0, 4, -1, 3, 8, 0, 0, 1, BADA},
-    {"TwoChannels", FormatCode::RAW, 0, 4, 4, 2, 8, 0, 0, 1, BADA},
-    {"TwelveBits", FormatCode::RAW, 0, 4, 4, 3, 12, 0, 0, 1, BADA},
-    {"HeaderPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, kMax, 0, 1, BADI},
-    {"HeaderJustPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 4097, 0, 1, BADI},
-    {"HeaderPastTheEndOfAHugeLayout", FormatCode::RAW, 0, 188547616, 16, 1, 16, 8192, 0, 1, BADI},
-    {"HeaderNegative", FormatCode::RAW, 0, 4, 4, 3, 8, -1, 0, 1, BADI},
-    {"HeaderMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, kMin, 0, 1, BADI},
-    {"PaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 1, RCOK},
-    {"PaddingMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMin, 1, RCOK},
-    {"PlanarPaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 0, OMEM},
-    {"PlanarPaddingMostNegative", FormatCode::RAW, 0, 4, 4, 4, 16, 0, kMin, 0, OMEM},
-    {"PlanarPlanesPast2To31Bytes", FormatCode::RAW, 0, 4, 4, 3, 8, 0, 1 << 29, 0, OMEM},
-    {"RowPast2To31Bytes", FormatCode::RAW, 0, kMax, 1, 3, 8, 0, 0, 1, OMEM},
-    {"BufferPast2To32Bytes", FormatCode::RAW, 0, 65536, 65536, 1, 8, 0, 0, 1, OMEM},
-    {"BufferJustAbove2To31Bytes", FormatCode::RAW, 0, 23171, 23171, 4, 8, 0, 0, 1, OMEM},
-    {"TallestColumn", FormatCode::RAW, 0, 1, kMax, 4, 16, 0, 0, 1, OMEM},
-    {"NetpbmIgnoresRawOptions", FormatCode::PPM, 0, kMax, kMin, 2, 12, kMax, kMin, 0, RCOK},
-    {"NetpbmIgnoresSaveOptions", FormatCode::PPM, 1, 0, 0, 0, 0, 0, 0, 1, RCOK},
+    {"NoOptionsGuesses", FormatCode::RAW, 3, 0, 0, 0, 0, 0, 0, 1, RCOK, 1},
+    {"SaveOptionsForALoad", FormatCode::RAW, 1, 0, 0, 0, 0, 0, 0, 1, BADA, 0},
+    {"BaseRecordForALoad", FormatCode::RAW, 2, 0, 0, 0, 0, 0, 0, 1, BADA, 0},
+    {"WidthZero", FormatCode::RAW, 0, 0, 4, 3, 8, 0, 0, 1, BADA, 0},
+    {"HeightNegative", FormatCode::RAW, 0, 4, -1, 3, 8, 0, 0, 1, BADA, 0},
+    {"TwoChannels", FormatCode::RAW, 0, 4, 4, 2, 8, 0, 0, 1, BADA, 0},
+    {"TwelveBits", FormatCode::RAW, 0, 4, 4, 3, 12, 0, 0, 1, BADA, 0},
+    {"HeaderPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, kMax, 0, 1, BADI, 0},
+    {"HeaderJustPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 4097, 0, 1, BADI, 0},
+    {"HeaderPastTheEndOfAHugeLayout", FormatCode::RAW, 0, 188547616, 16, 1, 16, 8192, 0, 1, BADI,
+     0},
+    {"HeaderNegative", FormatCode::RAW, 0, 4, 4, 3, 8, -1, 0, 1, BADI, 0},
+    {"HeaderMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, kMin, 0, 1, BADI, 0},
+    {"PaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 1, RCOK, 1},
+    {"PaddingMostNegative", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMin, 1, RCOK, 1},
+    {"PlanarPaddingPastTheEnd", FormatCode::RAW, 0, 4, 4, 3, 8, 0, kMax, 0, BADI, 1},
+    {"PlanarPaddingMostNegative", FormatCode::RAW, 0, 4, 4, 4, 16, 0, kMin, 0, BADI, 1},
+    {"PlanarPlanesPast2To31Bytes", FormatCode::RAW, 0, 4, 4, 3, 8, 0, 1 << 29, 0, BADI, 1},
+    {"RowPast2To31Bytes", FormatCode::RAW, 0, kMax, 1, 3, 8, 0, 0, 1, OMEM, 0},
+    {"BufferPast2To32Bytes", FormatCode::RAW, 0, 65536, 65536, 1, 8, 0, 0, 1, OMEM, 0},
+    {"BufferJustAbove2To31Bytes", FormatCode::RAW, 0, 23171, 23171, 4, 8, 0, 0, 1, OMEM, 0},
+    {"TallestColumn", FormatCode::RAW, 0, 1, kMax, 4, 16, 0, 0, 1, OMEM, 0},
+    {"NetpbmIgnoresRawOptions", FormatCode::PPM, 0, kMax, kMin, 2, 12, kMax, kMin, 0, RCOK, 1},
+    {"NetpbmIgnoresSaveOptions", FormatCode::PPM, 1, 0, 0, 0, 0, 0, 0, 1, RCOK, 1},
 };
 
 void PrintTo(const RawOptionsCase& c, std::ostream* os) {
@@ -181,10 +183,9 @@ TEST_P(HostileOptions, LoadEndsAsItShould) {
   test::InputOver over(input, bytes, host);
   EXPECT_EQ(host.Load(TheModule(), over.path(), c.format, records[c.kind]), c.result);
   // Bad options, sizes a 32-bit process cannot hold, and headers past the end of the data are
-  // refused before the host is asked, over both stream kinds.
-  if (c.result != RCOK) {
-    EXPECT_EQ(host.counters().allocPixels, 0);
-  }
+  // refused before the host is asked, over both stream kinds; planes past the end are found
+  // reading the first row.
+  EXPECT_EQ(host.counters().allocPixels, c.allocPixels);
   EXPECT_EQ(host.imageCount(), c.result == RCOK ? 1u : 0u);
   EXPECT_EQ(host.livePixelBuffers(), host.imageCount());
 }

@@ -25,7 +25,7 @@ std::unique_ptr<Image> ColourfulImage() {
 }
 
 std::string Written(VMemStream& stream) {
-  return std::string(reinterpret_cast<const char*>(stream.data), stream.Size());
+  return std::string(reinterpret_cast<const char*>(stream.data), stream.length);
 }
 
 TEST(SaveFlow, TreeOutOfMemoryIsIerrWithTheImageUnchanged) {

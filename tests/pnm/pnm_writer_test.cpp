@@ -52,7 +52,7 @@ TEST(PnmWriter, GoldenBytesToMemory) {
   for (const Case& c : kCases) {
     VMemStream stream(nullptr, nullptr, nullptr, 0, 0);
     WriteCase(stream, c);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.data), stream.Size()), c.expected)
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.data), stream.length), c.expected)
         << c.name;
   }
 }

@@ -35,6 +35,24 @@ void Put(test::Bytes& bytes, const Layout& l, int32_t x, int32_t y, int32_t c) {
   }
 }
 
+// Stored row y of plane k (the whole row of an interleaved file), without its padding.
+test::Bytes StoredRowBytes(const Layout& l, int32_t k, int32_t y) {
+  test::Bytes bytes;
+  for (int32_t x = 0; x < l.width; ++x) {
+    if (Planar(l)) {
+      Put(bytes, l, x, y, k);
+    } else {
+      for (int32_t c = 0; c < l.channels; ++c)
+        Put(bytes, l, x, y, c);
+    }
+  }
+  return bytes;
+}
+
+int32_t Planes(const Layout& l) {
+  return Planar(l) ? l.channels : 1;
+}
+
 }  // namespace
 
 std::string Layout::Name() const {
@@ -67,27 +85,31 @@ uint16_t Sample(int32_t x, int32_t y, int32_t c) {
 test::Bytes FileBytes(const Layout& l) {
   test::Bytes bytes(static_cast<size_t>(l.header), 0xDD);
   const test::Bytes padding(static_cast<size_t>(l.padding), 0xEE);
-  const int32_t planes = Planar(l) ? l.channels : 1;
-  for (int32_t k = 0; k < planes; ++k) {
+  for (int32_t k = 0; k < Planes(l); ++k) {
     for (int32_t y = 0; y < l.height; ++y) {
-      for (int32_t x = 0; x < l.width; ++x) {
-        if (Planar(l)) {
-          Put(bytes, l, x, y, k);
-        } else {
-          for (int32_t c = 0; c < l.channels; ++c)
-            Put(bytes, l, x, y, c);
-        }
-      }
+      const test::Bytes row = StoredRowBytes(l, k, y);
+      bytes.insert(bytes.end(), row.begin(), row.end());
       bytes.insert(bytes.end(), padding.begin(), padding.end());
     }
   }
   return bytes;
 }
 
-Decoded Expected(const Layout& l, size_t length, int32_t depth) {
+uint64_t WriteSparseFile(const std::string& path, const Layout& l) {
+  std::vector<test::Piece> pieces;
+  for (int32_t k = 0; k < Planes(l); ++k) {
+    for (int32_t y = 0; y < l.height; ++y)
+      pieces.push_back({static_cast<uint64_t>(RowStart(l, k, y)), StoredRowBytes(l, k, y)});
+  }
+  const uint64_t length = static_cast<uint64_t>(RowStart(l, Planes(l), 0));
+  test::WriteSparseFile(path, length, pieces);
+  return length;
+}
+
+Decoded Expected(const Layout& l, uint64_t length, int32_t depth) {
   const auto end = static_cast<int64_t>(length);
   const bool planar = Planar(l);
-  const int32_t planes = planar ? l.channels : 1;
+  const int32_t planes = Planes(l);
   const int64_t rowBytes = planar ? PlaneRow(l) : StoredRow(l);
   auto whole = [&](int32_t k, int32_t y) { return RowStart(l, k, y) + rowBytes <= end; };
   for (int32_t k = 0; k < planes; ++k) {

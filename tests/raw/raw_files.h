@@ -40,6 +40,10 @@ uint16_t Sample(int32_t x, int32_t y, int32_t c);
 // padding.
 test::Bytes FileBytes(const Layout& layout);
 
+// The same file written sparse, its header and paddings left as zeros, for layouts whose rows
+// lie past 4 GiB; returns its length.
+uint64_t WriteSparseFile(const std::string& path, const Layout& layout);
+
 // What loading the file cut to length bytes gives: the result and, when it is 'RCOK', the
 // pixels as rows of depth bits padded to 4 bytes. Interleaved rows past the last whole one are
 // 0; planar plane rows that are not whole read as samples of 0; either file without a whole
@@ -48,7 +52,7 @@ struct Decoded {
   ResultCode result;
   test::Bytes pixels;
 };
-Decoded Expected(const Layout& layout, size_t length, int32_t depth);
+Decoded Expected(const Layout& layout, uint64_t length, int32_t depth);
 
 }  // namespace rawtest
 

@@ -27,7 +27,8 @@ ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes,
 using test::Currents;
 
 // The loaded image against what the layout's file cut to length must give; nothing leaked.
-void ExpectLoads(host::HostContext& host, ResultCode result, const Layout& layout, size_t length) {
+void ExpectLoads(host::HostContext& host, ResultCode result, const Layout& layout,
+                 uint64_t length) {
   const int32_t depth = layout.ImageDepth();
   rawtest::Decoded expected = rawtest::Expected(layout, length, depth);
   ASSERT_EQ(result, expected.result);
@@ -159,22 +160,6 @@ TEST_P(RawLoading, FailureTable) {
        {}},
       {"pixels 2^33 bytes", {65536, 32768, 4, 8}, 48, 0, false, ResultCode::OMEM, 0, {}},
       {"stored row 2^31 bytes", {1 << 28, 1, 4, 16}, 48, 0, false, ResultCode::OMEM, 0, {}},
-      {"plane of 2^31 bytes",
-       {4, 1 << 20, 3, 8, true, 0, true, 0, 2044},
-       48,
-       0,
-       false,
-       ResultCode::OMEM,
-       0,
-       {}},
-      {"last plane past 2^31",
-       {1, 1 << 20, 4, 8, true, 0, true, 0, 700},
-       48,
-       0,
-       false,
-       ResultCode::OMEM,
-       0,
-       {}},
       {"AllocPixels null", large, all, 1, false, ResultCode::OMEM, 1, {}},
       {"first row short", large, 640 * 3 - 1, 0, false, ResultCode::BADI, 1, {-1, 1, -2}},
       {"cancel at the first row", large, all, 0, true, ResultCode::USRA, 1, {-1, 1, -2}},
@@ -216,6 +201,25 @@ TEST(RawEmptyFile, LoadAndThumbnailAreBadiInformationIsAnswered) {
   EXPECT_EQ(info->width, 0);
   EXPECT_EQ(info->height, 0);
   EXPECT_EQ(info->fileSize, 0u);
+}
+
+TEST(RawLargeFile, RowsAndPlanesPastTwoAndFourGiBLoad) {
+  // Paddings of a GiB and more put the planes, or the rows, of small pictures across 2^31 and
+  // 2^32 bytes and beyond; the files are sparse.
+  const int32_t gib = 1 << 30;
+  for (Layout layout : {
+           // Planes 1 and 2 start just past 2^31 and 2^32.
+           Layout{4, 2, 3, 8, true, 0, true, 100, gib},
+           // Row 0 spans 2^31, row 1 spans 2^32, row 2 starts near 6 GiB.
+           Layout{4, 3, 4, 16, false, 3, false, INT32_MAX - 15, INT32_MAX - 32},
+       }) {
+    SCOPED_TRACE(layout.Name());
+    const std::string path = test::ScratchPath("large.raw");
+    const uint64_t length = rawtest::WriteSparseFile(path, layout);
+    host::HostContext host;
+    pix::RAWLoadDesc options = rawtest::Options(layout);
+    ExpectLoads(host, host.Load(TheModule(), path, FormatCode::RAW, &options), layout, length);
+  }
 }
 
 TEST(RawLongFile, TheSquareOfAGuessTooLargeToHoldIsRefusedBeforeAsking) {

@@ -69,4 +69,18 @@ Bytes ToBytes(const std::string& text) {
   return Bytes(text.begin(), text.end());
 }
 
+void WriteSparseFile(const std::string& path, uint64_t length, const std::vector<Piece>& pieces) {
+  WriteFile(path, {});
+  fs::resize_file(path, length);
+  std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (const Piece& piece : pieces) {
+    out.seekp(static_cast<std::streamoff>(piece.offset));
+    out.write(reinterpret_cast<const char*>(piece.bytes.data()),
+              static_cast<std::streamsize>(piece.bytes.size()));
+  }
+  out.close();
+  ASSERT_TRUE(out.good()) << path;
+  ASSERT_EQ(fs::file_size(path), length) << path;
+}
+
 }  // namespace test

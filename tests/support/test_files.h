@@ -21,6 +21,14 @@ Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ToBytes(const std::string& text);
 
+// A file of length bytes that holds each piece's bytes at its offset and zeros elsewhere,
+// written sparse: files past 4 GiB that cost no disk.
+struct Piece {
+  uint64_t offset;
+  Bytes bytes;
+};
+void WriteSparseFile(const std::string& path, uint64_t length, const std::vector<Piece>& pieces);
+
 }  // namespace test
 
 #endif
