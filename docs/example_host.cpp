@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "image/image.h"
+#include "boundary/exports.h"
+#include "boundary/image.h"
 #include "platform/dynamic_library.h"
-#include "plugin/exports.h"
 
 // 1. The host's own format descriptor. The module writes only its byte 108 (the RAW mark).
 struct FormatDescriptor {

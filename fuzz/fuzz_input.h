@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
 
 namespace fuzz {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/codes.h"
+#include "boundary/codes.h"
 
 namespace host {
 

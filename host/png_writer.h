@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "image/image.h"
+#include "boundary/image.h"
 
 namespace host {
 

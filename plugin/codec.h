@@ -3,10 +3,10 @@
 #ifndef VORM_PLUGIN_CODEC_H
 #define VORM_PLUGIN_CODEC_H
 
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
+#include "boundary/load_context.h"
 #include "core/vstream.h"
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
-#include "plugin/load_context.h"
 
 struct Codec {
   // A fresh information record of the format's kind.

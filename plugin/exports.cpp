@@ -1,6 +1,6 @@
 // The five exported functions: the frame shared by the four file calls (thumbnail check, the
 // stream, 'MISS'/'WERR' on a bad stream, dispatch on the format) and the format registration.
-#include "plugin/exports.h"
+#include "boundary/exports.h"
 
 #include <new>
 

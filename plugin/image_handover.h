@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "image/image.h"
-#include "plugin/load_context.h"
+#include "boundary/image.h"
+#include "boundary/load_context.h"
 #include "thumbnail/thumb_scaler.h"
 
 // A 32-bit image of 72 pixels per inch over the host's buffer (which stays the host's); null

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "image/image.h"
+#include "boundary/codes.h"
+#include "boundary/image.h"
 #include "image/row_converter.h"
-#include "plugin/codes.h"
 #include "plugin/progress.h"
 
 // The palette of an indexed image, red first from now on, and grey when asked. The change is

@@ -2,10 +2,10 @@
 #ifndef VORM_PLUGIN_NETPBM_FLOWS_H
 #define VORM_PLUGIN_NETPBM_FLOWS_H
 
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
+#include "boundary/load_context.h"
 #include "core/vstream.h"
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
-#include "plugin/load_context.h"
 
 ResultCode NetpbmFileInfo(VStream& stream, pix::ImageInfo& info);
 ResultCode NetpbmLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);

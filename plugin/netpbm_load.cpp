@@ -1,5 +1,5 @@
+#include "boundary/host_pixels.h"
 #include "core/byte_counts.h"
-#include "plugin/host_pixels.h"
 #include "plugin/image_handover.h"
 #include "plugin/netpbm_flows.h"
 #include "plugin/progress.h"

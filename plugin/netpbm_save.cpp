@@ -1,6 +1,6 @@
 // SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
 // white for PBM, converted row by row and written as P1 to P6.
-#include "image/image.h"
+#include "boundary/image.h"
 #include "plugin/image_rows.h"
 #include "plugin/netpbm_flows.h"
 #include "plugin/progress.h"

@@ -5,8 +5,8 @@
 
 #include <new>
 
+#include "boundary/format_records.h"
 #include "core/exceptions.h"
-#include "plugin/format_records.h"
 
 template <typename Info>
 pix::ImageInfo* NewInfo() {

@@ -1,19 +1,6 @@
 #include "plugin/progress.h"
 
-#include <cmath>
-
-uint32_t PacingDivisor(uint32_t width, uint32_t height) {
-  uint32_t area = width * height;
-  if (area < 90000) return 0;
-  double s = std::sqrt(static_cast<double>(area - 90000)) * 0.009;
-  return s < 2 ? 0 : static_cast<uint32_t>(s);
-}
-
-uint32_t PacingStep(uint32_t width, uint32_t height) {
-  uint32_t s = PacingDivisor(width, height);
-  if (s == 0 || width == 0) return 0;
-  return width * height / s / width;
-}
+#include "boundary/pacing.h"
 
 RowProgress::RowProgress(const LoadContext& context, uint32_t width, uint32_t height, uint32_t rows,
                          const char* message)

@@ -1,17 +1,11 @@
-// Progress of the row-by-row operations: the pacing rule and the reports around a row loop.
+// Progress of the row-by-row operations: the reports around a row loop, paced by the rule of
+// boundary/pacing.h.
 #ifndef VORM_PLUGIN_PROGRESS_H
 #define VORM_PLUGIN_PROGRESS_H
 
 #include <cstdint>
 
-#include "plugin/load_context.h"
-
-// The pacing divisor s, roughly the number of reports: 0 below an area of 90000 pixels or
-// when the rule gives less than 2. The area is taken in 32-bit unsigned arithmetic.
-uint32_t PacingDivisor(uint32_t width, uint32_t height);
-
-// Rows between reports for an image, 0 for none: area div s div width.
-uint32_t PacingStep(uint32_t width, uint32_t height);
+#include "boundary/load_context.h"
 
 // The reports of one row loop: -1 before the first row, y + 1 before every step-th row, -2
 // after the loop (also after a cancel, not after another failure). Nothing is reported when

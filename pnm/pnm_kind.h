@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/codes.h"
+#include "boundary/codes.h"
 
 struct PnmKind {
   uint8_t magic;  // the digit after 'P'

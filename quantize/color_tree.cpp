@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "boundary/pacing.h"
 #include "core/allocate.h"
 #include "quantize/dither_true_color.h"
 
@@ -435,7 +436,7 @@ ColorTree::Outcome ColorTree::CountAll(Census& census, PixelRun* counted) {
   if (im.pixelBytes == 3) {
     uint32_t every = 0;
     if (progress_ != nullptr) {
-      every = area_ / pacing_ / im.width;
+      every = PacingRows(pacing_, im.width, im.height);
       if (every == 0) every = im.height / 2;
       if (every == 0) every = 1;  // a single row
     }
@@ -451,7 +452,8 @@ ColorTree::Outcome ColorTree::CountAll(Census& census, PixelRun* counted) {
     return Outcome::kDone;
   }
   // 4-byte rows are never padded: the pixels form one run, counted from report to report.
-  const uint64_t every = progress_ != nullptr ? std::max(area_ / pacing_, 1u) : area_;
+  const uint64_t every =
+      progress_ != nullptr ? std::max(PacingPixels(pacing_, im.width, im.height), 1u) : area_;
   for (uint64_t i = 0; i < area_; i += every) {
     if (progress_ != nullptr && ReportStops(static_cast<uint32_t>(uint64_t{30} * i / area_))) {
       return Outcome::kStopped;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
+#include "boundary/pacing.h"
 #include "core/byte_counts.h"
 #include "platform/page_allocator.h"
-#include "plugin/progress.h"
 #include "quantize/color_tree.h"
 #include "quantize/reduce_indexed.h"
 

@@ -3,10 +3,10 @@
 #ifndef VORM_RAW_RAW_FLOWS_H
 #define VORM_RAW_RAW_FLOWS_H
 
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
+#include "boundary/load_context.h"
 #include "core/vstream.h"
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
-#include "plugin/load_context.h"
 
 ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info);
 ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);

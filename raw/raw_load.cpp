@@ -2,8 +2,8 @@
 // the rows decoded straight into the host's pixel buffer at the image depth of the layout.
 #include <cstring>
 
+#include "boundary/host_pixels.h"
 #include "core/byte_counts.h"
-#include "plugin/host_pixels.h"
 #include "plugin/image_handover.h"
 #include "plugin/progress.h"
 #include "raw/raw_flows.h"

@@ -1,7 +1,7 @@
 // SaveImageData for RAW files: the first image of the host's list as bare rows, red first,
 // 4 bytes per pixel from a 32-bit image and 3 from any other.
+#include "boundary/image.h"
 #include "core/byte_counts.h"
-#include "image/image.h"
 #include "plugin/image_rows.h"
 #include "plugin/progress.h"
 #include "raw/raw_flows.h"

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
+#include "boundary/load_context.h"
 #include "core/allocate.h"
-#include "plugin/load_context.h"
 #include "thumbnail/row_intake.h"
 
 class ThumbScaler {

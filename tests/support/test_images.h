@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "image/image.h"
-#include "plugin/format_records.h"
+#include "boundary/format_records.h"
+#include "boundary/image.h"
 #include "support/test_files.h"
 
 namespace test {

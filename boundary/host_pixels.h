@@ -1,9 +1,9 @@
 // A pixel buffer from the host's AllocPixels, held by a flow until an image takes it. Every way
 // out of the flow gives back what it still holds through FreePixels, null included.
-#ifndef VORM_PLUGIN_HOST_PIXELS_H
-#define VORM_PLUGIN_HOST_PIXELS_H
+#ifndef VORM_BOUNDARY_HOST_PIXELS_H
+#define VORM_BOUNDARY_HOST_PIXELS_H
 
-#include "plugin/load_context.h"
+#include "boundary/load_context.h"
 
 class HostPixels {
  public:
