@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "image/pixel_rows.h"
+#include "image/pixel_rows_plain.h"
+#include "image/pixel_rows_sse2.h"
 
 namespace {
 

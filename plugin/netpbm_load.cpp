@@ -39,9 +39,5 @@ ResultCode NetpbmLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc
   progress.Finish();
   if (result != ResultCode::RCOK) return result;
 
-  std::unique_ptr<Image> image = NewHostImage(width, height, pixels.get());
-  if (!image) return ResultCode::OMEM;
-  AppendImage(context, std::move(image));
-  pixels.Release();
-  return ResultCode::RCOK;
+  return HandOverImage(context, width, height, 32, pixels);
 }

@@ -29,8 +29,8 @@ ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context) {
   if (width == 0 || height == 0) return ResultCode::BADI;
   RasterDecoder decoder(stream, header);
   const int32_t depth = decoder.compactDepth();
-  ThumbScaler scaler(context, context.thumbWidth, context.thumbHeight, width, height, depth, false,
-                     decoder.compactColours());
+  ThumbScaler scaler(PixelCallbacksOf(context), context.thumbWidth, context.thumbHeight, width,
+                     height, depth, false, decoder.compactColours());
   if (!scaler.ready()) return ResultCode::OMEM;
   std::optional<uint32_t> rowBytes = core::PaddedRowBytes(width, static_cast<uint32_t>(depth));
   core::scoped_buffer<uint8_t> row;
@@ -56,5 +56,5 @@ ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context) {
   progress.Finish();
   if (result != ResultCode::RCOK) return result;
 
-  return AppendThumbnail(context, scaler);
+  return HandOverImage(context, scaler.outWidth(), scaler.outHeight(), 32, scaler.Finish());
 }

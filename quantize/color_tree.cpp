@@ -7,7 +7,6 @@
 
 #include "boundary/pacing.h"
 #include "core/allocate.h"
-#include "quantize/dither_true_color.h"
 
 struct ColorTree::NodeBlock {
   NodeBlock* previous;
@@ -42,9 +41,6 @@ struct ColorTree::ClosestSearch {
 };
 
 namespace {
-
-constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
-constexpr uint8_t kBlack[4] = {0, 0, 0, 255};
 
 // The child of a node whose cube holds the colour: one bit per byte above the centre (a byte
 // equal to the centre goes to the lower half), byte 2 in the highest bit.
@@ -102,10 +98,6 @@ uint32_t BinaryDigits(uint32_t value) {
   for (; value != 0; value >>= 1)
     ++digits;
   return digits;
-}
-
-uint32_t Brightness(const uint8_t* entry) {
-  return (29 * entry[0] + 150 * entry[1] + 77 * entry[2]) >> 8;
 }
 
 }  // namespace
@@ -617,30 +609,9 @@ ColorTree::Outcome ColorTree::Shrink(uint32_t n) {
   return Outcome::kDone;
 }
 
-void ColorTree::MapImage(uint32_t n, bool dither, bool grey) {
-  uint8_t(*palette)[4] = image_.palette;
+void ColorTree::BuildPalette() {
   colourCount_ = 0;
   NumberEntries(*root_);
-  bool blackAndWhite = n == 2 && grey;
-  bool invert = false;
-  if (blackAndWhite) {
-    // The darker cluster becomes black; a single one is classed by its own brightness, and
-    // an empty tree leaves every pixel white.
-    if (colourCount_ >= 2) invert = Brightness(palette[0]) < Brightness(palette[1]);
-    if (colourCount_ == 1) invert = Brightness(palette[0]) < 128;
-    std::memcpy(palette[invert ? 0 : 1], kBlack, 4);
-    std::memcpy(palette[invert ? 1 : 0], kWhite, 4);
-  }
-  if (!dither || !DitherTrueColor(*this)) MapByDescent();
-  if (!blackAndWhite) return;
-  std::memcpy(palette[0], kWhite, 4);
-  std::memcpy(palette[1], kBlack, 4);
-  if (!invert) return;
-  uint8_t* row = image_.target;
-  for (uint32_t y = 0; y < image_.height; ++y, row += image_.targetStride) {
-    for (uint32_t x = 0; x < image_.width; ++x)
-      row[x] = row[x] == 0 ? 1 : 0;
-  }
 }
 
 // Post-order: every node with pixels gets the next entry, the rounded mean of its pixels.

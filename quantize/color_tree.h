@@ -70,10 +70,12 @@ class ColorTree {
   void MergeIntoParent(ColorNode& node);
   // Folds the lightest nodes until at most n (at least 1) carry pixels (progress 30 to 100).
   Outcome Shrink(uint32_t n);
-  // Builds the palette (after a Shrink to at most 256) and writes the indices. Two colours in
-  // grey give entry 0 white and entry 1 black, every pixel classed by the brightness of its
-  // cluster.
-  void MapImage(uint32_t n, bool dither, bool grey);
+  // Numbers the nodes with pixels (after a Shrink to at most 256), each the palette entry of
+  // their rounded mean, in post-order; colourCount() of them.
+  void BuildPalette();
+  // Writes every pixel's index: that of the node where its descent stops, or for a colour the
+  // tree never saw, of the nearest entry.
+  void MapByDescent();
   // Frees the node blocks.
   void Release();
 
@@ -114,7 +116,6 @@ class ColorTree {
   void ForEachLiveNode(Visit&& visit);
   void NumberEntries(ColorNode& node);
   void Search(const ColorNode& node, ClosestSearch& search) const;
-  void MapByDescent();
   bool ReportStops(uint32_t value) { return progress_ != nullptr && !progress_->Report(value); }
 
   TreeImage image_;

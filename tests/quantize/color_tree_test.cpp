@@ -1,5 +1,6 @@
 // The colour tree on its own: filing, weights, folding, the palette and the mapping by descent.
 #include "quantize/color_tree.h"
+#include "quantize/palette_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ bool Grow(ColorTree& tree, uint32_t n, int32_t depthSetting, bool shrink = true)
 // The whole run for two colours in grey, without dithering.
 void ReduceToTwo(ColorTree& tree, int32_t depthSetting = 0) {
   ASSERT_TRUE(Grow(tree, 2, depthSetting));
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
 }
 
 TEST(ColorTree, DepthFromTheSettingOrTheColourCount) {
@@ -110,7 +111,7 @@ TEST(ColorTree, OneColourGivesOneEntry) {
   Picture picture(3, 2, test::Repeat({40, 50, 60}, 6));
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(Grow(tree, 2, 0));
-  tree.MapImage(2, false, false);
+  MapToPalette(tree, 2, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(picture.Indices(), Bytes(6, 0));
   EXPECT_EQ(Bytes(picture.palette[0], picture.palette[0] + 4), (Bytes{40, 50, 60, 255}));
@@ -121,7 +122,7 @@ TEST(ColorTree, EntriesAreRoundedMeans) {
   Picture picture(4, 1, {1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 0, 0});
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(Grow(tree, 4, 2));
-  tree.MapImage(4, false, false);
+  MapToPalette(tree, 4, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(Bytes(picture.palette[0], picture.palette[0] + 4), (Bytes{1, 0, 1, 255}));
 }
@@ -172,7 +173,7 @@ TEST(ColorTree, EqualWeightsFoldInOnePass) {
   ASSERT_TRUE(Grow(tree, 2, 0));
   EXPECT_EQ(tree.root().census, 0u);
   EXPECT_EQ(tree.root().count, 4u);
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(picture.Indices(), Bytes(4, 1)) << "the mean (64, 64, 64) is dark";
 }
@@ -194,7 +195,7 @@ TEST(ColorTree, ManyColoursCutLevelsWhileFiling) {
   EXPECT_LT(tree.depth(), 8u);
   EXPECT_LE(tree.nodeCount(), ColorTree::kMaxLiveNodes + 8);
   ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
   EXPECT_LE(tree.colourCount(), 2u);
   for (uint8_t index : picture.Indices())
     ASSERT_LE(index, 1u);
@@ -218,7 +219,7 @@ TEST(ColorTree, NothingFiledMapsEveryPixelToWhite) {
     picture.palette[1][0] = 255;  // a stale entry brighter than entry 0
     ColorTree tree(picture.image, nullptr, 0);
     ASSERT_TRUE(Grow(tree, 2, 0));
-    tree.MapImage(2, dither, true);
+    MapToPalette(tree, 2, dither, true);
     EXPECT_EQ(tree.colourCount(), 0u);
     EXPECT_EQ(picture.Indices(), (Bytes{0, 0})) << dither;
   }
@@ -228,7 +229,7 @@ TEST(ColorTree, FindClosestKeepsTheFirstOfEqualCandidates) {
   Picture picture(2, 1, {0, 0, 0, 0, 0, 200});
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(Grow(tree, 2, 0));
-  tree.MapImage(2, false, false);
+  MapToPalette(tree, 2, false, false);
   ASSERT_EQ(tree.colourCount(), 2u);
   const uint8_t halfway[3] = {0, 0, 100}, nearer[3] = {0, 0, 101};
   EXPECT_EQ(tree.FindClosest(tree.root(), halfway, 9), 0u)
@@ -381,8 +382,8 @@ void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSett
   EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount());
   EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root()));
   if (!map) return;
-  fastTree.MapImage(n, false, true);
-  plainTree.MapImage(n, false, true);
+  MapToPalette(fastTree, n, false, true);
+  MapToPalette(plainTree, n, false, true);
   EXPECT_EQ(fast.target, plain.target);
   EXPECT_EQ(Bytes(&fast.palette[0][0], &fast.palette[0][0] + 1024),
             Bytes(&plain.palette[0][0], &plain.palette[0][0] + 1024));

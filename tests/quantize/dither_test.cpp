@@ -11,6 +11,7 @@
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
 #include "quantize/dither_true_color.h"
+#include "quantize/palette_mapping.h"
 #include "support/test_files.h"
 #include "support/test_heap.h"
 
@@ -121,7 +122,7 @@ Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
   TruePicture picture(pixels, width);
   ColorTree tree(picture.image, nullptr, 0);
   Grow(tree, 2);
-  tree.MapImage(2, true, true);
+  MapToPalette(tree, 2, true, true);
   return picture.target;
 }
 
@@ -228,7 +229,7 @@ TEST(DitherTrueColor, AsSpelledOut) {
         TruePicture picture(pixels, width, pixelBytes);
         ColorTree tree(picture.image, nullptr, 0);
         Grow(tree, n);
-        tree.MapImage(n, false, n == 2);
+        MapToPalette(tree, n, false, n == 2);
         DitherAsSpelledOut(tree);
         const Bytes spelledOut = picture.target;
         std::fill(picture.target.begin(), picture.target.end(), 0xEE);

@@ -76,8 +76,8 @@ class ThumbScalerTest : public ::testing::Test {
            int32_t srcHeight, int32_t depth = 24, bool keepAlpha = false,
            const uint32_t* palette = nullptr)
         : serving(&host),
-          scaler(host.context, boxWidth, boxHeight, srcWidth, srcHeight, depth, keepAlpha,
-                 palette) {}
+          scaler(PixelCallbacksOf(host.context), boxWidth, boxHeight, srcWidth, srcHeight, depth,
+                 keepAlpha, palette) {}
     host::HostContext::Current serving;
     ThumbScaler scaler;
   };
@@ -95,12 +95,10 @@ class ThumbScalerTest : public ::testing::Test {
     return taken;
   }
 
-  // Takes the thumbnail and copies it out; the buffer goes back to the host.
+  // Finishes the thumbnail and copies it out; the buffer goes back to the host with the scaler.
   Pixels Take(ThumbScaler& scaler) {
-    auto* pixels = static_cast<uint32_t*>(scaler.TakePixels());
-    Pixels copy(pixels, pixels + static_cast<size_t>(scaler.outWidth()) * scaler.outHeight());
-    host.context.FreePixels(pixels);
-    return copy;
+    const auto* pixels = static_cast<const uint32_t*>(scaler.Finish().get());
+    return Pixels(pixels, pixels + static_cast<size_t>(scaler.outWidth()) * scaler.outHeight());
   }
 
   host::HostContext host;
@@ -333,8 +331,10 @@ TEST_F(ThumbScalerTest, GivesBackThePixelsItStillHolds) {
   void* taken;
   {
     Scaler s(host, 10, 10, 100, 100);
-    taken = s.scaler.TakePixels();
+    HostPixels& pixels = s.scaler.Finish();
+    taken = pixels.get();
     ASSERT_NE(taken, nullptr);
+    pixels.Release();  // an image took them
     EXPECT_FALSE(s.scaler.ready());
   }
   EXPECT_EQ(host.counters().freePixels, 0);
@@ -377,7 +377,6 @@ TEST_F(ThumbScalerTest, NotReadyHoldsNothingAndTakesNoRows) {
       EXPECT_FALSE(s.scaler.WantRow()) << c.what;
       const Bytes row(400, 0);
       s.scaler.PushRow(row.data());
-      EXPECT_EQ(s.scaler.TakePixels(), nullptr) << c.what;
     }
     // The pixels a scaler obtained without its row buffer go back.
     EXPECT_EQ(host.counters().freePixels, c.failRowBuffer ? 1 : 0) << c.what;

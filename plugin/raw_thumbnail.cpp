@@ -2,7 +2,7 @@
 // (the others are sought over), each decoded to 32-bit pixels for the scaler.
 #include "plugin/image_handover.h"
 #include "plugin/progress.h"
-#include "raw/raw_flows.h"
+#include "plugin/raw_flows.h"
 #include "raw/raw_layout.h"
 #include "raw/raw_row_decoder.h"
 #include "thumbnail/thumb_scaler.h"
@@ -14,8 +14,8 @@ ResultCode RawThumbnail(VStream& stream, LoadContext& context) {
   const int32_t width = layout.width, height = layout.height;
   std::optional<RawRowBytes> rows = MeasureRows(layout);
   if (!rows) return ResultCode::OMEM;
-  ThumbScaler scaler(context, context.thumbWidth, context.thumbHeight, width, height, 32,
-                     layout.samples.channels == 4, nullptr);
+  ThumbScaler scaler(PixelCallbacksOf(context), context.thumbWidth, context.thumbHeight, width,
+                     height, 32, layout.samples.channels == 4, nullptr);
   if (!scaler.ready()) return ResultCode::OMEM;
   RowProgress progress(context, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                        static_cast<uint32_t>(height), "loading...");
@@ -40,5 +40,5 @@ ResultCode RawThumbnail(VStream& stream, LoadContext& context) {
   progress.Finish();
   if (result != ResultCode::RCOK) return result;
 
-  return AppendThumbnail(context, scaler);
+  return HandOverImage(context, scaler.outWidth(), scaler.outHeight(), 32, scaler.Finish());
 }

@@ -1,7 +1,7 @@
 // The RAW branch of the four file calls: headerless pixel files whose layout comes from the
 // host or is guessed from the file length.
-#ifndef VORM_RAW_RAW_FLOWS_H
-#define VORM_RAW_RAW_FLOWS_H
+#ifndef VORM_PLUGIN_RAW_FLOWS_H
+#define VORM_PLUGIN_RAW_FLOWS_H
 
 #include "boundary/codes.h"
 #include "boundary/format_records.h"

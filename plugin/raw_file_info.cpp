@@ -1,6 +1,6 @@
 #include "core/basic_string.h"
+#include "plugin/raw_flows.h"
 #include "raw/layout_guess.h"
-#include "raw/raw_flows.h"
 
 ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info) {
   // The RAW codec's records are always RAWInfo (its NewInfo).

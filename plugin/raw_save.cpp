@@ -4,7 +4,7 @@
 #include "core/byte_counts.h"
 #include "plugin/image_rows.h"
 #include "plugin/progress.h"
-#include "raw/raw_flows.h"
+#include "plugin/raw_flows.h"
 
 ResultCode RawSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options) {
   Image& image = *static_cast<Image*>(*context.images.at(0));

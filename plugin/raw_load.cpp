@@ -6,7 +6,7 @@
 #include "core/byte_counts.h"
 #include "plugin/image_handover.h"
 #include "plugin/progress.h"
-#include "raw/raw_flows.h"
+#include "plugin/raw_flows.h"
 #include "raw/raw_layout.h"
 #include "raw/raw_row_decoder.h"
 
@@ -66,10 +66,5 @@ ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* o
   std::memset(out + size_t{*imageRow} * static_cast<uint32_t>(y), 0,
               size_t{*imageRow} * static_cast<uint32_t>(height - y));
 
-  std::unique_ptr<Image> image =
-      NewHostImage(width, height, static_cast<int32_t>(depth), pixels.get());
-  if (!image) return ResultCode::OMEM;
-  AppendImage(context, std::move(image));
-  pixels.Release();
-  return ResultCode::RCOK;
+  return HandOverImage(context, width, height, static_cast<int32_t>(depth), pixels);
 }
