@@ -7,6 +7,7 @@
 #include "boundary/codes.h"
 #include "boundary/host_pixels.h"
 #include "boundary/load_context.h"
+#include "thumbnail/thumb_scaler.h"
 
 // Appends an image of width x height pixels of depth bits (24 or 32) at 72 pixels per inch over
 // the host's buffer to the host's list, which owns the image from then on; the buffer stays the
@@ -15,5 +16,10 @@
 // list cannot grow (corelib_out_of_memory), pixels still holds it and gives it back.
 ResultCode HandOverImage(LoadContext& context, int32_t width, int32_t height, int32_t depth,
                          HostPixels& pixels);
+
+// The same for the thumbnail the scaler built, once its rows are in.
+inline ResultCode HandOverThumbnail(LoadContext& context, ThumbScaler& scaler) {
+  return HandOverImage(context, scaler.outWidth(), scaler.outHeight(), 32, scaler.Finish());
+}
 
 #endif

@@ -1,9 +1,8 @@
 // SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
 // white for PBM, converted row by row and written as P1 to P6.
 #include "boundary/image.h"
-#include "plugin/image_rows.h"
 #include "plugin/netpbm_flows.h"
-#include "plugin/progress.h"
+#include "plugin/row_loops.h"
 #include "pnm/pnm_writer.h"
 #include "quantize/quantize.h"
 
@@ -52,12 +51,11 @@ ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc
   if (target == nullptr) return ResultCode::BADA;
   Image& image = *static_cast<Image*>(*context.images.at(0));
   const uint32_t width = static_cast<uint32_t>(image.width);
-  const uint32_t height = static_cast<uint32_t>(image.height);
   const char magic = save->binary != 0 ? target->binaryMagic : target->asciiMagic;
 
   // The header comes first, so that a file cut short by a later failure still has it.
-  WritePnmHeader(stream, magic, width, height);
-  RowProgress progress(context, width, height, height, "saving...");
+  WritePnmHeader(stream, magic, width, static_cast<uint32_t>(image.height));
+  RowProgress progress(context, image.width, image.height, "saving...");
   if (save->format != FormatCode::PPM) image.paletteBlock.grey = 1;
   if (target->depth <= 8 && image.depth > target->depth) {
     if (!ReduceToBlackAndWhite(image, *save, context)) return ResultCode::IERR;
@@ -66,13 +64,9 @@ ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc
   }
 
   const uint32_t targetDepth = magic == '1' ? 8 : static_cast<uint32_t>(target->depth);
-  ResultCode result =
-      WriteImageRows(image, targetDepth, save->grey != 0, progress, [&](const uint8_t* row) {
-        WritePnmRow(stream, magic, row, width);
-        return true;
-      });
-  progress.Finish();
-  // Buffered bytes meet a full disk only when they leave: flushed before the error check.
-  stream.Flush();
-  return stream.HasError() ? ResultCode::WERR : result;
+  return WriteImageRows(stream, image, targetDepth, save->grey != 0, progress,
+                        [&](const uint8_t* row) {
+                          WritePnmRow(stream, magic, row, width);
+                          return true;
+                        });
 }

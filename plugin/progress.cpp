@@ -2,11 +2,13 @@
 
 #include "boundary/pacing.h"
 
-RowProgress::RowProgress(const LoadContext& context, uint32_t width, uint32_t height, uint32_t rows,
+RowProgress::RowProgress(const LoadContext& context, int32_t width, int32_t height,
                          const char* message)
     : callback_(context.Progress),
-      step_(context.Progress == nullptr ? 0 : PacingStep(width, height)) {
-  info_.total = rows;
+      step_(context.Progress == nullptr
+                ? 0
+                : PacingStep(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+  info_.total = static_cast<uint32_t>(height);
   info_.current = -1;
   info_.context = context.progressContext;
   info_.enabled = 1;

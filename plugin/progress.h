@@ -7,14 +7,13 @@
 
 #include "boundary/load_context.h"
 
-// The reports of one row loop: -1 before the first row, y + 1 before every step-th row, -2
-// after the loop (also after a cancel, not after another failure). Nothing is reported when
-// the context has no Progress callback or the image is small.
+// The reports of one row loop over an image of width x height pixels: -1 before the first row,
+// y + 1 before every step-th row, -2 after the loop (the row loops say when). Nothing is
+// reported when the context has no Progress callback or the image is small.
 class RowProgress {
  public:
-  // Builds the record (total = rows) and makes the first report.
-  RowProgress(const LoadContext& context, uint32_t width, uint32_t height, uint32_t rows,
-              const char* message);
+  // Builds the record (total = height) and makes the first report.
+  RowProgress(const LoadContext& context, int32_t width, int32_t height, const char* message);
   RowProgress(const RowProgress&) = delete;
   RowProgress& operator=(const RowProgress&) = delete;
 
@@ -22,8 +21,6 @@ class RowProgress {
   bool BeforeRow(uint32_t y);
   // The closing report.
   void Finish();
-
-  uint32_t step() const { return step_; }
 
  private:
   void Report(int32_t current);
