@@ -47,10 +47,10 @@ class RasterDecoder {
   VStream& stream_;
   const PnmHeader header_;
   const PnmKind& kind_;
+  RowInput input_;  // what the variant's decoders read, once prepared
   std::optional<ByteSource> text_;
   SampleScale scale_;
   core::scoped_buffer<uint8_t> scratch_;
-  RowInput input_;  // what the variant's decoders read, once prepared
 };
 
 #endif
