@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "image/colours.h"
 #include "image/pixel_rows_plain.h"
 #include "image/pixel_rows_sse2.h"
 #include "platform/processor_level.h"
 
 namespace {
-
-constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 
 // The eight pixels of every byte of a bitmap row.
 struct BitPixels {
@@ -19,7 +18,7 @@ constexpr BitPixels MakeBitPixels() {
   BitPixels table = {};
   for (uint32_t byte = 0; byte < 256; ++byte) {
     for (uint32_t bit = 0; bit < 8; ++bit)
-      table.pixels[byte][bit] = (byte >> (7 - bit) & 1) != 0 ? kBlack : kWhite;
+      table.pixels[byte][bit] = kBitmapPixels[byte >> (7 - bit) & 1];
   }
   return table;
 }

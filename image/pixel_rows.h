@@ -24,16 +24,16 @@ void SwapTriples(const uint8_t* triples, uint8_t* swapped, uint32_t count);
 // Byte 0 of each of count triples: the sample a P5 row keeps of a converted 24-bit row.
 void FirstOfTriples(const uint8_t* triples, uint8_t* firsts, uint32_t count);
 
-// count bits, the most significant first, to pixels: 1 black (0xFF000000), 0 white
-// (0xFFFFFFFF). A table of eight pixels per byte serves every processor.
+// count bits, the most significant first, to pixels: 1 black, 0 white (image/colours.h). A
+// table of eight pixels per byte serves every processor.
 void BitsToPixels(const uint8_t* bits, uint32_t* pixels, uint32_t count);
 
 // count pixels to three bytes each: bytes 0, 1, 2 of the pixel (blue first), or with
 // swapRedBlue bytes 2, 1, 0 (red first); alpha is dropped. The rows do not overlap.
 void PixelsToTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bool swapRedBlue);
 
-// The same triples made grey: each of the three bytes is (77 x t0 + 150 x t1 + 29 x t2) div
-// 256 of the triple t that PixelsToTriples would give.
+// The same triples made grey: each of the three bytes is the grey value (image/colours.h) of
+// the triple that PixelsToTriples would give, its byte 0 taken as red.
 void PixelsToGreyTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bool swapRedBlue);
 
 #endif

@@ -1,5 +1,7 @@
 #include "image/pixel_rows_plain.h"
 
+#include "image/colours.h"
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
@@ -40,8 +42,7 @@ void PixelsToGreyTriplesPlain(const uint8_t* pixels, uint8_t* triples, uint32_t 
   for (uint32_t x = 0; x < count; ++x, pixels += 4, triples += 3) {
     uint8_t t[3];
     Triple(pixels, swapRedBlue, t);
-    triples[0] = triples[1] = triples[2] =
-        static_cast<uint8_t>((77 * t[0] + 150 * t[1] + 29 * t[2]) >> 8);
+    triples[0] = triples[1] = triples[2] = Grey(t[0], t[1], t[2]);
   }
 }
 

@@ -545,15 +545,6 @@ void ColorTree::ForEachLiveNode(Visit&& visit) {
   }
 }
 
-// The deepest nodes have no live children and fold into parents that stay, so the order in
-// which they fold does not matter.
-void ColorTree::CutLevel() {
-  ForEachLiveNode([this](ColorNode& node) {
-    if (node.level == depth_) MergeIntoParent(node);
-  });
-  --depth_;
-}
-
 void ColorTree::MergeIntoParent(ColorNode& node) {
   ColorNode& parent = *node.parent;
   parent.census = static_cast<uint8_t>(parent.census & ~(1u << node.id));

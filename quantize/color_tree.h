@@ -65,8 +65,8 @@ class ColorTree {
   // Files every pixel (progress 0 to 29), once after Begin. The image has width x height below
   // 2^32 pixels. When stopped, the pixels before the stop are filed.
   Outcome AddPixels();
-  // Folds every node of the deepest level into its parent.
-  void CutLevel();
+  // Folds a live node into its parent: the parent takes its pixels, and the node is no longer
+  // live.
   void MergeIntoParent(ColorNode& node);
   // Folds the lightest nodes until at most n (at least 1) carry pixels (progress 30 to 100).
   Outcome Shrink(uint32_t n);

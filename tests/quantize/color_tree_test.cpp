@@ -418,38 +418,6 @@ TEST(ColorTree, ShrinkFoldsAsThePlainWalkDoes) {
   }
 }
 
-// CutLevel as a plain walk: post-order from the root, folding the nodes of the deepest level.
-void ReferenceCut(ColorTree& tree, ColorNode& node, uint32_t depth) {
-  for (uint32_t k = 0; k < 8; ++k) {
-    if ((node.census >> k & 1) == 0) continue;
-    ColorNode& child = *node.child[k];
-    ReferenceCut(tree, child, depth);
-    if (child.level == depth) tree.MergeIntoParent(child);
-  }
-}
-
-TEST(ColorTree, CutLevelFoldsAsThePlainWalkDoes) {
-  Bytes pixels;
-  uint32_t seed = 3;
-  for (uint32_t i = 0; i < 200u * 100; ++i) {
-    seed = seed * 1103515245 + 12345;
-    pixels.insert(pixels.end(), {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
-                                 static_cast<uint8_t>(i)});
-  }
-  Picture fast(200, 100, pixels), plain(200, 100, pixels);
-  ColorTree fastTree(fast.image, nullptr, 0), plainTree(plain.image, nullptr, 0);
-  for (ColorTree* tree : {&fastTree, &plainTree}) {
-    ASSERT_TRUE(Grow(*tree, 2, 8, false));
-  }
-  for (uint32_t depth : {8u, 7u, 6u}) {
-    fastTree.CutLevel();
-    ReferenceCut(plainTree, const_cast<ColorNode&>(plainTree.root()), depth);
-    EXPECT_EQ(fastTree.depth(), depth - 1);
-    EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount()) << depth;
-    EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root())) << depth;
-  }
-}
-
 TEST(ColorTree, ShrinkFoldsDeeperNodesFirstAmongEqualWeights) {
   // 2^24 pixels leave no weight shift for levels 7 and 8: a level-7 cube holding one level-8
   // cell weighs as much as that cell, and the cell must fold first. One row of 4096 pixels
