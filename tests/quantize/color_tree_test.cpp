@@ -310,18 +310,12 @@ TEST(ColorTree, StopsAtAZeroAnswer) {
 // with pixels and the least weight, folding every node at or below the threshold.
 class ReferenceShrink {
  public:
-  ReferenceShrink(ColorTree& tree, uint32_t pacing) : tree_(tree), pacing_(pacing) {}
+  explicit ReferenceShrink(ColorTree& tree) : tree_(tree) {}
 
   void Run(uint32_t n) {
     uint32_t colours = tree_.cellCount();
     nextThreshold_ = 1;
-    int64_t excess = int64_t{colours} - n;
-    if (excess <= 0 && pacing_ != 0) reports.push_back(100);
-    uint64_t every = excess > 0 ? static_cast<uint64_t>(excess) / 100 : 0;
-    for (uint64_t pass = 0; colours > n; ++pass) {
-      if (pacing_ != 0 && every != 0 && pass % every == 0) {
-        reports.push_back(static_cast<uint32_t>(30 + 70 * pass / static_cast<uint64_t>(excess)));
-      }
+    while (colours > n) {
       threshold_ = nextThreshold_;
       nextThreshold_ = 0xFFFFFFFE;
       colours_ = 0;
@@ -331,7 +325,6 @@ class ReferenceShrink {
     finalColours = colours;
   }
 
-  std::vector<uint32_t> reports;
   uint32_t finalColours = 0;
 
  private:
@@ -345,7 +338,6 @@ class ReferenceShrink {
   }
 
   ColorTree& tree_;
-  uint32_t pacing_;
   uint32_t colours_ = 0;
   uint32_t threshold_ = 0;
   uint32_t nextThreshold_ = 0;
@@ -364,10 +356,10 @@ std::vector<uint64_t> LiveNodes(const ColorNode& node) {
   return nodes;
 }
 
-// Runs Shrink on one picture's tree and the plain walk on the other's and compares the trees,
-// the reports and, when mapped, the palettes and indices.
+// Runs Shrink on one picture's tree (divisor 3) and the plain walk on the other's and compares
+// the trees and, when mapped, the palettes and indices; the reports are the ones given.
 void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSetting, uint32_t n,
-                                bool map) {
+                                bool map, const std::vector<uint32_t>& reports) {
   Recorder recorder;
   ColorTree fastTree(fast.image, &recorder, 3), plainTree(plain.image, nullptr, 0);
   for (ColorTree* tree : {&fastTree, &plainTree}) {
@@ -375,10 +367,10 @@ void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSett
   }
   recorder.values.clear();
   ASSERT_EQ(fastTree.Shrink(n), ColorTree::Outcome::kDone);
-  ReferenceShrink reference(plainTree, 3);
+  ReferenceShrink reference(plainTree);
   reference.Run(n);
   EXPECT_EQ(fastTree.cellCount(), reference.finalColours);
-  EXPECT_EQ(recorder.values, reference.reports);
+  EXPECT_EQ(recorder.values, reports);
   EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount());
   EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root()));
   if (!map) return;
@@ -396,12 +388,21 @@ TEST(ColorTree, ShrinkFoldsAsThePlainWalkDoes) {
     int32_t depthSetting;
     uint32_t n;
     uint32_t seedMask;
+    // 30 + 70 x pass div excess before every (excess div 100)-th pass: excesses below 100
+    // report nothing.
+    std::vector<uint32_t> reports;
   };
-  for (Case c : {Case{"noisy photo at depth 8", 320, 240, 8, 2, 0x0F},
-                 Case{"smooth at depth 6", 300, 200, 6, 2, 0x00},
-                 Case{"noisy at depth 4, 16 colours", 256, 256, 4, 16, 0x3F},
-                 Case{"many colours at depth 8, 256 colours", 512, 300, 8, 256, 0xFF},
-                 Case{"tiny", 5, 3, 3, 2, 0xFF}}) {
+  for (const Case& c : {Case{"noisy photo at depth 8", 320, 240, 8, 2, 0x0F, {30}},
+                        Case{"smooth at depth 6", 300, 200, 6, 2, 0x00, {30, 30}},
+                        Case{"noisy at depth 4, 16 colours",
+                             256,
+                             256,
+                             4,
+                             16,
+                             0x3F,
+                             {30, 30, 31, 32, 32, 33, 34, 34}},
+                        Case{"many colours at depth 8, 256 colours", 512, 300, 8, 256, 0xFF, {30}},
+                        Case{"tiny", 5, 3, 3, 2, 0xFF, {}}}) {
     SCOPED_TRACE(c.name);
     Bytes pixels;
     uint32_t seed = 7;
@@ -414,7 +415,7 @@ TEST(ColorTree, ShrinkFoldsAsThePlainWalkDoes) {
       }
     }
     Picture fast(c.width, c.height, pixels), plain(c.width, c.height, pixels);
-    ExpectShrinkAsThePlainWalk(fast, plain, c.depthSetting, c.n, true);
+    ExpectShrinkAsThePlainWalk(fast, plain, c.depthSetting, c.n, true, c.reports);
   }
 }
 
@@ -432,7 +433,7 @@ TEST(ColorTree, ShrinkFoldsDeeperNodesFirstAmongEqualWeights) {
     picture->image.height = 4096;
     picture->image.sourceStride = 0;
   }
-  ExpectShrinkAsThePlainWalk(fast, plain, 8, 2, false);
+  ExpectShrinkAsThePlainWalk(fast, plain, 8, 2, false, {});
 }
 
 // Filing as the tree's rules spell it out, pixel by pixel: each walks down from the root to the

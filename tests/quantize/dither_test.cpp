@@ -14,6 +14,7 @@
 #include "quantize/palette_mapping.h"
 #include "support/test_files.h"
 #include "support/test_heap.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -45,6 +46,18 @@ Bytes DitherGrey(const Bytes& source, uint32_t width, uint32_t height, uint32_t 
 TEST(DitherIndexed, MidGreyThreeByTwo) {
   Bytes target = DitherGrey(Bytes(6, 128), 3, 2, 8, false, false, 6);
   EXPECT_EQ(target, (Bytes{0, 0, 1, 1, 1, 0}));
+}
+
+// The grey ramp of 16 x 4 dithered to black (1) and white (0).
+const Bytes kDitheredRamp = {
+    1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,  //
+    1, 1, 1, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0,  //
+    1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0,  //
+    1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0,  //
+};
+
+TEST(DitherIndexed, RampOfSixteenByFour) {
+  EXPECT_EQ(DitherGrey(test::GreyRamp16x4(), 16, 4, 8, false, false, 64), kDitheredRamp);
 }
 
 TEST(DitherIndexed, PaddedRowsBothSides) {
@@ -138,6 +151,21 @@ TEST(DitherTrueColor, SecondRowRunsLeftToRight) {
   Bytes rows = {255, 255, 255, 255, 255, 255, 255, 255, 255,
                 255, 255, 255, 80,  80,  80,  120, 120, 120};
   EXPECT_EQ(DitherTrueColorRows(rows, 3), (Bytes{0, 0, 0, 0, 1, 0}));
+}
+
+TEST(DitherTrueColor, RampOfSixteenByFour) {
+  // The grey ramp of 16 x 4 as 24-bit pixels, its rows in alternating directions (the even ones
+  // right to left), each share of the error deciding some pixel.
+  Bytes pixels;
+  for (uint8_t level : test::GreyRamp16x4())
+    pixels.insert(pixels.end(), 3, level);
+  const Bytes expected = {
+      1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0,  //
+      1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0,  //
+      1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 0, 0,  //
+      1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,  //
+  };
+  EXPECT_EQ(DitherTrueColorRows(pixels, 16), expected);
 }
 
 TEST(DitherTrueColor, GreyRampKeepsItsBrightness) {

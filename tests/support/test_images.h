@@ -44,6 +44,10 @@ Bytes VariedBytes(size_t size);
 pix::RAWLoadDesc RawOptions(int32_t width, int32_t height, int32_t channels, int32_t bits,
                             bool planar);
 
+// A grey ramp of 16 x 4 levels, 2 + 16 x + 2 y: large enough for each share of the error of
+// both dithering routines (7, 3, 5 and 1 sixteenths) to decide some pixel of it.
+Bytes GreyRamp16x4();
+
 // Pictures whose pixels vary: 24-bit colours, and 8-bit indices into the grey palette.
 std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height);
 std::unique_ptr<Image> IndexedPicture(int32_t width, int32_t height);
