@@ -21,7 +21,7 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     return false;
   }
   const auto* pixels = static_cast<const uint8_t*>(image.pixels);
-  const size_t count = size_t(image.width) * image.height;
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   bool opaque = true;
   for (size_t i = 0; i < count && opaque; ++i)
     opaque = pixels[4 * i + 3] == 255;
@@ -34,7 +34,7 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(size_t(image.width) * channels);
+  std::vector<uint8_t> row(static_cast<size_t>(image.width) * static_cast<size_t>(channels));
   bool ok = info != nullptr && setjmp(png_jmpbuf(png)) == 0;
   if (ok) {
     png_init_io(png, file);
@@ -45,9 +45,9 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     png_write_info(png, info);
     for (int32_t y = 0; y < image.height; ++y) {
       // Image pixels are blue, green, red, alpha; PNG rows red first.
-      const uint8_t* in = pixels + size_t(y) * image.width * 4;
+      const uint8_t* in = pixels + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4;
       for (int32_t x = 0; x < image.width; ++x) {
-        uint8_t* out = &row[size_t(x) * channels];
+        uint8_t* out = &row[static_cast<size_t>(x) * static_cast<size_t>(channels)];
         out[0] = in[4 * x + 2];
         out[1] = in[4 * x + 1];
         out[2] = in[4 * x];
