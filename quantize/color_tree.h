@@ -9,18 +9,9 @@
 
 #include <cstdint>
 
-// One cube of the colour space.
-struct ColorNode {
-  ColorNode* parent;    // the root is its own parent
-  ColorNode* child[8];  // null until created; a folded child stays referenced
-  uint8_t id;           // position in the parent's child array
-  uint8_t level;        // 0 for the root
-  uint8_t census;       // bit k: child k is live
-  uint8_t centre[3];    // centre of the cube, bytes 0 to 2
-  uint32_t weight;      // pruning weight; the palette index once the palette is built
-  uint32_t count;       // pixels filed here, folded children's included
-  uint64_t sum[3];      // sums of bytes 0 to 2 of those pixels
-};
+#include "quantize/color_node.h"
+
+class TreeCensus;
 
 // Where the tree reports how far it has come (0 to 100); false stops it.
 class TreeProgress {
@@ -93,12 +84,11 @@ class ColorTree {
   uint32_t nodeCount() const { return nodeCount_; }
 
  private:
-  struct NodeBlock;
+  struct NodeBlock {
+    NodeBlock* previous;
+    ColorNode nodes[kBlockNodes];
+  };
   struct ClosestSearch;
-  struct FoldOrder;
-  struct LeafTally;
-  class Census;
-  class Filing;
   // How far the census came: rows of 3-byte pixels, or 4-byte pixels.
   struct PixelRun {
     uint32_t rows;
@@ -109,7 +99,7 @@ class ColorTree {
   ColorNode* ChildOf(ColorNode& node, uint32_t k, uint32_t level);
   ColorNode* LeafFor(const uint8_t* pixel);
   ColorNode* LeafAt(uint32_t key);
-  Outcome CountAll(Census& census, PixelRun* counted);
+  Outcome CountAll(TreeCensus& census, PixelRun* counted);
   bool FileAll(const PixelRun& counted);
   uint64_t SetWeights(ColorNode& node);
   template <typename Visit>
