@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "image/pixel_rows.h"
-#include "image/pixel_rows_plain.h"
-#include "image/pixel_rows_sse2.h"
+#include "image/pixel_rows_forms.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "image/colours.h"
-#include "image/pixel_rows_plain.h"
-#include "image/pixel_rows_sse2.h"
+#include "image/pixel_rows_forms.h"
 #include "platform/processor_level.h"
 
 namespace {

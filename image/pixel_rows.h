@@ -1,8 +1,7 @@
 // The whole-row layout changes that decoding and saving spend their time in. Each has a plain
-// form (pixel_rows_plain.h) and a vector form for processors of level 3 (SSE2,
-// pixel_rows_sse2.h) that gives the same bytes; the functions here pick the form by the
-// processor level probed at load. A pixel is the 32-bit value 0xAARRGGBB, stored as the bytes
-// blue, green, red, alpha.
+// form and a vector form for processors of level 3 (SSE2) that gives the same bytes
+// (pixel_rows_forms.h); the functions here pick the form by the processor level probed at load. A
+// pixel is the 32-bit value 0xAARRGGBB, stored as the bytes blue, green, red, alpha.
 #ifndef VORM_IMAGE_PIXEL_ROWS_H
 #define VORM_IMAGE_PIXEL_ROWS_H
 

@@ -1,4 +1,4 @@
-#include "image/pixel_rows_plain.h"
+#include "image/pixel_rows_forms.h"
 
 #include "image/colours.h"
 

@@ -1,15 +1,13 @@
 // The vector forms of the pixel-row changes. The 32-bit builds target processors without SSE2,
 // so only these functions are compiled for it; each hands the pixels that do not fill a whole
 // vector to its plain form.
-#include "image/pixel_rows_sse2.h"
-
 #include <emmintrin.h>
 
 #include <cstring>
 
 #include "core/sse2_target.h"
 #include "image/colours.h"
-#include "image/pixel_rows_plain.h"
+#include "image/pixel_rows_forms.h"
 
 namespace {
 

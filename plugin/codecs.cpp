@@ -3,8 +3,6 @@
 
 #include "core/exceptions.h"
 #include "plugin/codec.h"
-#include "plugin/netpbm_flows.h"
-#include "plugin/raw_flows.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "core/basic_string.h"
-#include "plugin/netpbm_flows.h"
+#include "plugin/codec.h"
 #include "pnm/pnm_header.h"
 #include "pnm/pnm_kind.h"
 

@@ -2,8 +2,8 @@
 // 32-bit pixels.
 #include "boundary/host_pixels.h"
 #include "core/byte_counts.h"
+#include "plugin/codec.h"
 #include "plugin/image_handover.h"
-#include "plugin/netpbm_flows.h"
 #include "plugin/row_loops.h"
 #include "pnm/pnm_header.h"
 #include "pnm/raster_decoder.h"

@@ -1,7 +1,7 @@
 // SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
 // white for PBM, converted row by row and written as P1 to P6.
 #include "boundary/image.h"
-#include "plugin/netpbm_flows.h"
+#include "plugin/codec.h"
 #include "plugin/row_loops.h"
 #include "pnm/pnm_header.h"
 #include "pnm/pnm_kind.h"

@@ -2,8 +2,8 @@
 // scaler; rows it does not want are sought over where the data allows.
 #include "core/allocate.h"
 #include "core/byte_counts.h"
+#include "plugin/codec.h"
 #include "plugin/image_handover.h"
-#include "plugin/netpbm_flows.h"
 #include "plugin/row_loops.h"
 #include "pnm/pnm_header.h"
 #include "pnm/raster_decoder.h"

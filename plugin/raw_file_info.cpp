@@ -1,5 +1,5 @@
 #include "core/basic_string.h"
-#include "plugin/raw_flows.h"
+#include "plugin/codec.h"
 #include "raw/layout_guess.h"
 
 ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info) {

@@ -4,8 +4,8 @@
 
 #include "boundary/host_pixels.h"
 #include "core/byte_counts.h"
+#include "plugin/codec.h"
 #include "plugin/image_handover.h"
-#include "plugin/raw_flows.h"
 #include "plugin/row_loops.h"
 #include "raw/raw_layout.h"
 #include "raw/raw_row_decoder.h"

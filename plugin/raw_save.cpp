@@ -2,7 +2,7 @@
 // 4 bytes per pixel from a 32-bit image and 3 from any other.
 #include "boundary/image.h"
 #include "core/byte_counts.h"
-#include "plugin/raw_flows.h"
+#include "plugin/codec.h"
 #include "plugin/row_loops.h"
 
 ResultCode RawSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options) {

@@ -1,7 +1,7 @@
 // LoadImageThumbnail for RAW files: the guessed layout, only the rows the thumbnail takes read
 // (the others are sought over), each decoded to 32-bit pixels for the scaler.
+#include "plugin/codec.h"
 #include "plugin/image_handover.h"
-#include "plugin/raw_flows.h"
 #include "plugin/row_loops.h"
 #include "raw/raw_layout.h"
 #include "raw/raw_row_decoder.h"
