@@ -1,9 +1,29 @@
 #include "host/module.h"
 
+#include <cstdio>
+
 namespace host {
 
+namespace {
+
+// "../lib/vorm" on Linux; empty where an installation keeps the module beside the program.
+constexpr char kModuleFromProgram[] = VORM_MODULE_FROM_PROGRAM;
+
+bool Readable(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file != nullptr) std::fclose(file);
+  return file != nullptr;
+}
+
+}  // namespace
+
 std::string Module::DefaultPath() {
-  return platform::ExecutableDirectory() + "/" + platform::ModuleFileName();
+  // A build tree keeps the module beside the program; an installed program finds it in the
+  // module folder of its installation (lib/vorm beside bin on Linux).
+  const std::string folder = platform::ExecutableDirectory() + "/";
+  const std::string beside = folder + platform::ModuleFileName();
+  if (kModuleFromProgram[0] == '\0' || Readable(beside)) return beside;
+  return folder + kModuleFromProgram + "/" + platform::ModuleFileName();
 }
 
 template <typename Fn>

@@ -11,7 +11,7 @@ namespace host {
 
 class Module {
  public:
-  // The module of the running program's own build tree.
+  // The module of the running program's build tree or installation.
   static std::string DefaultPath();
 
   // False with error() set when the file cannot be loaded or lacks an export.
