@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
           greySum += g;
           text.Number(g);
         } else {
-          for (int c = 0; c < 3; ++c)
+          for (uint32_t c = 0; c < 3; ++c)
             text.Number(rgb[3 * x + c]);
         }
       }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/pixel_rows.h"
+#include "image/pixel_rows_forms.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ void BM_LoadRaw(benchmark::State& state, int channels, int bits, bool planar, bo
   options.bitsPerSample = bits;
   options.interleaved = planar ? 0 : 1;
   options.littleEndian = bigEndian ? 0 : 1;
-  const std::vector<uint8_t> file = Samples(size_t(kWidth) * kHeight * channels * bits / 8);
+  const std::vector<uint8_t> file =
+      Samples(static_cast<size_t>(kWidth) * kHeight * static_cast<size_t>(channels * bits) / 8);
   for (auto _ : state) {
     host::HostContext host;
     host.UseMemoryInput(file.data(), static_cast<uint32_t>(file.size()));

@@ -42,11 +42,11 @@ void ScaleLargePicture(benchmark::State& state) {
   for (uint8_t& byte : row)
     byte = static_cast<uint8_t>(random());
   for (auto _ : state) {
-    ThumbScaler scaler(host.context, 160, 120, 8000, 6000, 24, false, nullptr);
+    ThumbScaler scaler(PixelCallbacksOf(host.context), 160, 120, 8000, 6000, 24, false, nullptr);
     for (int32_t y = 0; y < 6000; ++y) {
       if (scaler.WantRow()) scaler.PushRow(row.data());
     }
-    host.context.FreePixels(scaler.TakePixels());
+    benchmark::DoNotOptimize(scaler.Finish().get());
   }
   state.SetItemsProcessed(state.iterations() * 6000);
 }

@@ -12,6 +12,7 @@
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
 #include "quantize/dither_true_color.h"
+#include "quantize/palette_mapping.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void BM_ColorTree(benchmark::State& state) {
     tree.Begin(2, static_cast<int32_t>(state.range(0)));
     tree.AddPixels();
     tree.Shrink(2);
-    tree.MapImage(2, false, true);
+    MapToPalette(tree, 2, false, true);
     benchmark::DoNotOptimize(setup.target.data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
@@ -78,7 +79,7 @@ void BM_DitherTrueColor(benchmark::State& state) {
   tree.Begin(2, 8);
   tree.AddPixels();
   tree.Shrink(2);
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
   for (auto _ : state) {
     DitherTrueColor(tree);
     benchmark::DoNotOptimize(setup.target.data());

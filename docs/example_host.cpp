@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "image/image.h"
+#include "boundary/exports.h"
+#include "boundary/image.h"
 #include "platform/dynamic_library.h"
-#include "plugin/exports.h"
 
 // 1. The host's own format descriptor. The module writes only its byte 108 (the RAW mark).
 struct FormatDescriptor {
@@ -43,8 +43,8 @@ std::vector<void*> buffers;
 
 void* AllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (width < 0 || height < 0 || bitsPerPixel <= 0) return nullptr;
-  size_t row = (size_t(width) * bitsPerPixel + 31) / 32 * 4;
-  void* pixels = std::malloc(row * height + 1);
+  size_t row = (static_cast<size_t>(width) * static_cast<size_t>(bitsPerPixel) + 31) / 32 * 4;
+  void* pixels = std::malloc(row * static_cast<size_t>(height) + 1);
   if (pixels != nullptr) buffers.push_back(pixels);
   return pixels;
 }

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
 
 namespace fuzz {
 
@@ -15,7 +15,11 @@ class FuzzInput {
   FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   // The next byte (0 when none is left).
-  uint8_t Byte() { return size_ == 0 ? 0 : (--size_, *data_++); }
+  uint8_t Byte() {
+    if (size_ == 0) return 0;
+    --size_;
+    return *data_++;
+  }
   // The next 32-bit value, little-endian, missing bytes 0.
   uint32_t Word() {
     uint32_t value = 0;

@@ -93,8 +93,9 @@ void PictureFrom(FuzzInput& in, host::HostContext& host, Picture* picture) {
   const uint64_t pixels =
       uint64_t{static_cast<uint32_t>(image->width)} * static_cast<uint32_t>(image->height);
   if (stride && image->height >= 0 && bytes <= kPictureLimit && pixels <= kPictureLimit) {
-    picture->rows.resize(bytes == 0 ? 1 : bytes);
-    size_t given = std::min<size_t>(bytes, in.restSize());
+    // Both counts are within the picture limit, far below what size_t holds.
+    picture->rows.resize(bytes == 0 ? 1 : static_cast<size_t>(bytes));
+    size_t given = std::min(static_cast<size_t>(bytes), in.restSize());
     if (given != 0) std::memcpy(picture->rows.data(), in.rest(), given);
     image->pixels = picture->rows.data();
   }

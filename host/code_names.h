@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/codes.h"
+#include "boundary/codes.h"
 
 namespace host {
 

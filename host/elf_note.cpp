@@ -60,8 +60,10 @@ bool FindInSegment(const std::vector<unsigned char>& notes, bool bigEndian, uint
       return false;
     }
     if (nameBytes == ownerBytes && noteType == type &&
-        std::memcmp(notes.data() + name, owner, ownerBytes) == 0) {
-      description->assign(reinterpret_cast<const char*>(notes.data() + desc), descBytes);
+        std::memcmp(notes.data() + name, owner, static_cast<size_t>(ownerBytes)) == 0) {
+      // Within the segment's bytes, which a vector holds.
+      description->assign(reinterpret_cast<const char*>(notes.data() + desc),
+                          static_cast<size_t>(descBytes));
       return true;
     }
     at = desc + Padded(descBytes, align);
@@ -107,7 +109,7 @@ bool FindElfNote(const ReadAt& read, const char* owner, uint32_t type, std::stri
     const uint64_t size = segment.At(elf.sizeAt, elf.width);
     if (size == 0) continue;
     if (size > kMostNoteBytes) return malformed();
-    std::vector<unsigned char> notes(size);
+    std::vector<unsigned char> notes(static_cast<size_t>(size));  // at most kMostNoteBytes
     if (!read(segment.At(elf.offsetAt, elf.width), notes.data(), notes.size())) return malformed();
     // Notes are 4-byte aligned, or 8 in a segment that says so.
     const uint64_t align = segment.At(elf.alignAt, elf.width) == 8 ? 8 : 4;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/codes.h"
+#include "boundary/codes.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/format_descriptor.h"
+#include "boundary/format_descriptor.h"
 
 struct FormatDescriptor {
   FormatCode format;

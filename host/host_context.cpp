@@ -169,7 +169,8 @@ void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerP
   ++self.counters_.allocPixels;
   if (self.counters_.allocPixels == self.failAllocPixelsAt_) return nullptr;
   if (width < 0 || height < 0 || bitsPerPixel <= 0 || bitsPerPixel > 64) return nullptr;
-  uint64_t row = (uint64_t{static_cast<uint32_t>(width)} * bitsPerPixel + 31) / 32 * 4;
+  uint64_t row =
+      (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(bitsPerPixel) + 31) / 32 * 4;
   uint64_t bytes = row * static_cast<uint32_t>(height);
   if (bytes > self.pixelLimit_ || bytes > SIZE_MAX) return nullptr;
   void* buffer = AllocatePixelBuffer(bytes);

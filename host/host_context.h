@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "boundary/image.h"
+#include "boundary/load_context.h"
 #include "host/module.h"
-#include "image/image.h"
-#include "plugin/load_context.h"
 
 namespace host {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "boundary/exports.h"
 #include "platform/dynamic_library.h"
-#include "plugin/exports.h"
 
 namespace host {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "boundary/version_note.h"
 #include "host/elf_note.h"
-#include "plugin/version_note.h"
 #endif
 
 namespace host {

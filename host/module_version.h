@@ -1,5 +1,5 @@
 // The release version of a module file ("1.0.0"), read from the file without loading it: from
-// the DLL's version resource, or from the ELF module's version note (plugin/version_note.h).
+// the DLL's version resource, or from the ELF module's version note (boundary/version_note.h).
 #ifndef VORM_HOST_MODULE_VERSION_H
 #define VORM_HOST_MODULE_VERSION_H
 

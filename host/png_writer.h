@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "image/image.h"
+#include "boundary/image.h"
 
 namespace host {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "core/sse2_target.h"
-#include "image/pixel_rows.h"
+#include "image/colours.h"
+#include "image/pixel_rows_forms.h"
 
 namespace {
 
@@ -116,11 +117,12 @@ VORM_SSE2 void PixelsToTriplesSse2(const uint8_t* pixels, uint8_t* triples, uint
 
 VORM_SSE2 void PixelsToGreyTriplesSse2(const uint8_t* pixels, uint8_t* triples, uint32_t count,
                                        bool swapRedBlue) {
-  // 77, 150 and 29 for the triple's bytes 0, 1 and 2, which are pixel bytes 2, 1, 0 when
-  // swapped. Each 32-bit lane holds two 16-bit weights: byte 0's and byte 2's, or byte 1's
-  // and none for alpha.
-  const __m128i outerWeights = swapRedBlue ? Dwords(77u << 16 | 29) : Dwords(29u << 16 | 77);
-  const __m128i middleWeight = Dwords(150);
+  // The red, green and blue weights for the triple's bytes 0, 1 and 2, which are pixel bytes
+  // 2, 1, 0 when swapped. Each 32-bit lane holds two 16-bit weights: byte 0's and byte 2's, or
+  // byte 1's and none for alpha.
+  const __m128i outerWeights = swapRedBlue ? Dwords(kGreyWeightRed << 16 | kGreyWeightBlue)
+                                           : Dwords(kGreyWeightBlue << 16 | kGreyWeightRed);
+  const __m128i middleWeight = Dwords(kGreyWeightGreen);
   uint32_t x = 0;
   for (; x + 4 <= count; x += 4) {
     const __m128i grey = GreyOfFour(Load(pixels + 4 * x), outerWeights, middleWeight);

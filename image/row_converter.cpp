@@ -6,6 +6,7 @@
 
 #include "core/byte_counts.h"
 #include "core/exceptions.h"
+#include "image/colours.h"
 #include "image/palette_index.h"
 #include "image/pixel_rows.h"
 
@@ -120,13 +121,10 @@ const Conversion* ConversionFor(uint32_t sourceDepth, uint32_t targetDepth) {
   return nullptr;
 }
 
-// Bytes 0, 1 and 2 of every pixel become (77 x byte 0 + 150 x byte 1 + 29 x byte 2) div 256:
-// the grey value when byte 0 holds red.
+// Bytes 0, 1 and 2 of every pixel become the grey value of the colour with byte 0 as red.
 void MakeGrey(uint8_t* row, uint32_t width, uint32_t pixelBytes) {
-  for (uint32_t x = 0; x < width; ++x, row += pixelBytes) {
-    uint8_t grey = static_cast<uint8_t>((77 * row[0] + 150 * row[1] + 29 * row[2]) >> 8);
-    row[0] = row[1] = row[2] = grey;
-  }
+  for (uint32_t x = 0; x < width; ++x, row += pixelBytes)
+    row[0] = row[1] = row[2] = Grey(row[0], row[1], row[2]);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #ifndef VORM_PLUGIN_CODEC_H
 #define VORM_PLUGIN_CODEC_H
 
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
+#include "boundary/load_context.h"
 #include "core/vstream.h"
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
-#include "plugin/load_context.h"
 
 struct Codec {
   // A fresh information record of the format's kind.
@@ -19,6 +19,19 @@ struct Codec {
 
 extern const Codec kNetpbmCodec;
 extern const Codec kRawCodec;
+
+// The Netpbm branch of the four file calls (PBM, PGM, PPM).
+ResultCode NetpbmFileInfo(VStream& stream, pix::ImageInfo& info);
+ResultCode NetpbmLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context);
+ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+
+// The RAW branch: headerless pixel files whose layout comes from the host or is guessed from
+// the file length.
+ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info);
+ResultCode RawLoad(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
+ResultCode RawThumbnail(VStream& stream, LoadContext& context);
+ResultCode RawSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options);
 
 // 'RAW ' selects the RAW codec; every other code is treated as Netpbm.
 inline const Codec& CodecFor(FormatCode format) {

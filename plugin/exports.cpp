@@ -1,12 +1,13 @@
 // The five exported functions: the frame shared by the four file calls (thumbnail check, the
 // stream, 'MISS'/'WERR' on a bad stream, dispatch on the format) and the format registration.
-#include "plugin/exports.h"
+#include "boundary/exports.h"
 
 #include <new>
 
 #include "core/exceptions.h"
 #include "plugin/codec.h"
 #include "plugin/stream_holder.h"
+#include "pnm/pnm_kind.h"
 
 #if defined(_WIN32)
 #define VORM_EXPORT extern "C"
@@ -20,16 +21,15 @@ struct FilterEntry {
   FormatCode format;
   int32_t a;
   int32_t b;
-  const char* pattern;  // the two-byte magics the header reader accepts; RAW has none
   const char* extension;
   const char* filter;
 };
 
 constexpr FilterEntry kFilters[] = {
-    {FormatCode::PBM, 2, -1, "P{1,4}", "pbm", "|PBM - Portable Bitmap|*.pbm"},
-    {FormatCode::PGM, 2, -1, "P{2,5}", "pgm", "|PGM - Portable Graymap|*.pgm"},
-    {FormatCode::PPM, 2, -1, "P{3,6}", "ppm", "|PPM - Portable Pixelmap|*.ppm"},
-    {FormatCode::RAW, 0, 0, nullptr, "raw", "|RAW - Raw pixel format|*.raw"},
+    {FormatCode::PBM, 2, -1, "pbm", "|PBM - Portable Bitmap|*.pbm"},
+    {FormatCode::PGM, 2, -1, "pgm", "|PGM - Portable Graymap|*.pgm"},
+    {FormatCode::PPM, 2, -1, "ppm", "|PPM - Portable Pixelmap|*.ppm"},
+    {FormatCode::RAW, 0, 0, "raw", "|RAW - Raw pixel format|*.raw"},
 };
 
 constexpr const char kModuleName[] = "vorm";
@@ -38,7 +38,8 @@ constexpr const char kModuleName[] = "vorm";
 
 VORM_EXPORT void GetFilterInfo(DescriptorFactory factory, core::ptr_array* list) {
   for (const FilterEntry& entry : kFilters) {
-    FormatDescriptor* descriptor = factory(entry.format, entry.a, entry.b, entry.pattern,
+    // The two-byte magics the header reader accepts; RAW has none.
+    FormatDescriptor* descriptor = factory(entry.format, entry.a, entry.b, PatternOf(entry.format),
                                            entry.extension, entry.filter, kModuleName);
     list->append(descriptor);
     // The mark goes through the pointer the factory gave for RAW, never through a null one.

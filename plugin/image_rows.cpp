@@ -3,13 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "image/colours.h"
+
 void PaletteRedFirst(PaletteBlock& block, bool grey) {
   for (uint8_t* entry : block.palette) {
     std::swap(entry[0], entry[2]);
-    if (grey) {
-      uint8_t value = static_cast<uint8_t>((77 * entry[0] + 150 * entry[1] + 29 * entry[2]) >> 8);
-      entry[0] = entry[1] = entry[2] = value;
-    }
+    if (grey) entry[0] = entry[1] = entry[2] = Grey(entry[0], entry[1], entry[2]);
   }
 }
 

@@ -1,6 +1,6 @@
 #include "core/basic_string.h"
 #include "core/byte_counts.h"
-#include "plugin/netpbm_flows.h"
+#include "plugin/codec.h"
 #include "pnm/pnm_header.h"
 #include "pnm/pnm_kind.h"
 

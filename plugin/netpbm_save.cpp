@@ -1,34 +1,13 @@
 // SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
 // white for PBM, converted row by row and written as P1 to P6.
-#include "image/image.h"
-#include "plugin/image_rows.h"
-#include "plugin/netpbm_flows.h"
-#include "plugin/progress.h"
-#include "pnm/pnm_writer.h"
+#include "boundary/image.h"
+#include "plugin/codec.h"
+#include "plugin/row_loops.h"
+#include "pnm/pnm_header.h"
+#include "pnm/pnm_kind.h"
 #include "quantize/quantize.h"
 
 namespace {
-
-// What each format writes: the magic digits and the depth the image is brought to.
-struct NetpbmTarget {
-  FormatCode format;
-  char asciiMagic;
-  char binaryMagic;
-  int32_t depth;
-};
-
-constexpr NetpbmTarget kTargets[] = {
-    {FormatCode::PBM, '1', '4', 1},
-    {FormatCode::PGM, '2', '5', 24},
-    {FormatCode::PPM, '3', '6', 24},
-};
-
-const NetpbmTarget* TargetFor(FormatCode format) {
-  for (const NetpbmTarget& target : kTargets) {
-    if (target.format == format) return &target;
-  }
-  return nullptr;
-}
 
 // A PBM from a deeper image: the image is reduced in place with the save's settings. Its
 // ownsPixels flag is left as found, so that the reduction releases pixels the image owns (those
@@ -48,31 +27,23 @@ bool ReduceToBlackAndWhite(Image& image, const pix::PPMSave& options, const Load
 
 ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options) {
   const auto* save = dynamic_cast<const pix::PPMSave*>(options);
-  const NetpbmTarget* target = save != nullptr ? TargetFor(save->format) : nullptr;
-  if (target == nullptr) return ResultCode::BADA;
+  const PnmKind* kind = save != nullptr ? FindPnmKind(save->format, save->binary != 0) : nullptr;
+  if (kind == nullptr) return ResultCode::BADA;
   Image& image = *static_cast<Image*>(*context.images.at(0));
-  const uint32_t width = static_cast<uint32_t>(image.width);
-  const uint32_t height = static_cast<uint32_t>(image.height);
-  const char magic = save->binary != 0 ? target->binaryMagic : target->asciiMagic;
+  const auto width = static_cast<uint32_t>(image.width);
 
   // The header comes first, so that a file cut short by a later failure still has it.
-  WritePnmHeader(stream, magic, width, height);
-  RowProgress progress(context, width, height, height, "saving...");
-  if (save->format != FormatCode::PPM) image.paletteBlock.grey = 1;
-  if (target->depth <= 8 && image.depth > target->depth) {
+  WritePnmHeader(stream, *kind, width, static_cast<uint32_t>(image.height));
+  RowProgress progress(context, image.width, image.height, "saving...");
+  if (kind->channels == 1) image.paletteBlock.grey = 1;
+  if (kind->bitmap && image.depth > 1) {
     if (!ReduceToBlackAndWhite(image, *save, context)) return ResultCode::IERR;
   } else if (image.depth <= 8) {
     PaletteRedFirst(image.paletteBlock, save->grey != 0);
   }
-
-  const uint32_t targetDepth = magic == '1' ? 8 : static_cast<uint32_t>(target->depth);
-  ResultCode result =
-      WriteImageRows(image, targetDepth, save->grey != 0, progress, [&](const uint8_t* row) {
-        WritePnmRow(stream, magic, row, width);
-        return true;
-      });
-  progress.Finish();
-  // Buffered bytes meet a full disk only when they leave: flushed before the error check.
-  stream.Flush();
-  return stream.HasError() ? ResultCode::WERR : result;
+  return WriteImageRows(stream, image, kind->savedRowDepth, save->grey != 0, progress,
+                        [&](const uint8_t* row) {
+                          kind->writeRow(stream, row, width);
+                          return true;
+                        });
 }

@@ -1,8 +1,10 @@
+// LoadImageThumbnail for PBM, PGM and PPM: every row decoded in compact form and offered to the
+// scaler; rows it does not want are sought over where the data allows.
 #include "core/allocate.h"
 #include "core/byte_counts.h"
+#include "plugin/codec.h"
 #include "plugin/image_handover.h"
-#include "plugin/netpbm_flows.h"
-#include "plugin/progress.h"
+#include "plugin/row_loops.h"
 #include "pnm/pnm_header.h"
 #include "pnm/raster_decoder.h"
 #include "thumbnail/thumb_scaler.h"
@@ -29,32 +31,22 @@ ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context) {
   if (width == 0 || height == 0) return ResultCode::BADI;
   RasterDecoder decoder(stream, header);
   const int32_t depth = decoder.compactDepth();
-  ThumbScaler scaler(context, context.thumbWidth, context.thumbHeight, width, height, depth, false,
-                     decoder.compactColours());
+  ThumbScaler scaler(PixelCallbacksOf(context), context.thumbWidth, context.thumbHeight, width,
+                     height, depth, false, decoder.compactColours());
   if (!scaler.ready()) return ResultCode::OMEM;
   std::optional<uint32_t> rowBytes = core::PaddedRowBytes(width, static_cast<uint32_t>(depth));
   core::scoped_buffer<uint8_t> row;
   if (!rowBytes || !row.TryReset(*rowBytes) || !decoder.Prepare()) return ResultCode::OMEM;
 
   const bool skip = RowsMaySkip(stream, decoder, height);
-  RowProgress progress(context, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                       static_cast<uint32_t>(height), "loading...");
-  ResultCode result = ResultCode::RCOK;
-  for (int32_t y = 0; y < height; ++y) {
-    if (!progress.BeforeRow(static_cast<uint32_t>(y))) {
-      result = ResultCode::USRA;
-      break;
-    }
-    bool wanted = scaler.WantRow();
-    if (!wanted && skip) {
-      if (!decoder.SkipRow()) return ResultCode::BADI;
-      continue;
-    }
-    if (!decoder.DecodeCompactRow(row.get())) return ResultCode::BADI;
+  RowProgress progress(context, width, height, "loading...");
+  const ResultCode result = ReadImageRows(progress, height, [&](int32_t) {
+    const bool wanted = scaler.WantRow();
+    if (!wanted && skip) return decoder.SkipRow() ? RowRead::kNext : RowRead::kBad;
+    if (!decoder.DecodeCompactRow(row.get())) return RowRead::kBad;
     if (wanted) scaler.PushRow(row.get());
-  }
-  progress.Finish();
+    return RowRead::kNext;
+  });
   if (result != ResultCode::RCOK) return result;
-
-  return AppendThumbnail(context, scaler);
+  return HandOverThumbnail(context, scaler);
 }

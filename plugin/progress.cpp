@@ -1,25 +1,14 @@
 #include "plugin/progress.h"
 
-#include <cmath>
+#include "boundary/pacing.h"
 
-uint32_t PacingDivisor(uint32_t width, uint32_t height) {
-  uint32_t area = width * height;
-  if (area < 90000) return 0;
-  double s = std::sqrt(static_cast<double>(area - 90000)) * 0.009;
-  return s < 2 ? 0 : static_cast<uint32_t>(s);
-}
-
-uint32_t PacingStep(uint32_t width, uint32_t height) {
-  uint32_t s = PacingDivisor(width, height);
-  if (s == 0 || width == 0) return 0;
-  return width * height / s / width;
-}
-
-RowProgress::RowProgress(const LoadContext& context, uint32_t width, uint32_t height, uint32_t rows,
+RowProgress::RowProgress(const LoadContext& context, int32_t width, int32_t height,
                          const char* message)
     : callback_(context.Progress),
-      step_(context.Progress == nullptr ? 0 : PacingStep(width, height)) {
-  info_.total = rows;
+      step_(context.Progress == nullptr
+                ? 0
+                : PacingStep(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+  info_.total = static_cast<uint32_t>(height);
   info_.current = -1;
   info_.context = context.progressContext;
   info_.enabled = 1;

@@ -1,26 +1,19 @@
-// Progress of the row-by-row operations: the pacing rule and the reports around a row loop.
+// Progress of the row-by-row operations: the reports around a row loop, paced by the rule of
+// boundary/pacing.h.
 #ifndef VORM_PLUGIN_PROGRESS_H
 #define VORM_PLUGIN_PROGRESS_H
 
 #include <cstdint>
 
-#include "plugin/load_context.h"
+#include "boundary/load_context.h"
 
-// The pacing divisor s, roughly the number of reports: 0 below an area of 90000 pixels or
-// when the rule gives less than 2. The area is taken in 32-bit unsigned arithmetic.
-uint32_t PacingDivisor(uint32_t width, uint32_t height);
-
-// Rows between reports for an image, 0 for none: area div s div width.
-uint32_t PacingStep(uint32_t width, uint32_t height);
-
-// The reports of one row loop: -1 before the first row, y + 1 before every step-th row, -2
-// after the loop (also after a cancel, not after another failure). Nothing is reported when
-// the context has no Progress callback or the image is small.
+// The reports of one row loop over an image of width x height pixels: -1 before the first row,
+// y + 1 before every step-th row, -2 after the loop (the row loops say when). Nothing is
+// reported when the context has no Progress callback or the image is small.
 class RowProgress {
  public:
-  // Builds the record (total = rows) and makes the first report.
-  RowProgress(const LoadContext& context, uint32_t width, uint32_t height, uint32_t rows,
-              const char* message);
+  // Builds the record (total = height) and makes the first report.
+  RowProgress(const LoadContext& context, int32_t width, int32_t height, const char* message);
   RowProgress(const RowProgress&) = delete;
   RowProgress& operator=(const RowProgress&) = delete;
 
@@ -28,8 +21,6 @@ class RowProgress {
   bool BeforeRow(uint32_t y);
   // The closing report.
   void Finish();
-
-  uint32_t step() const { return step_; }
 
  private:
   void Report(int32_t current);

@@ -6,9 +6,9 @@
 
 #include <optional>
 
+#include "boundary/load_context.h"
 #include "core/vmem_stream.h"
 #include "core/vstdio_file_stream.h"
-#include "plugin/load_context.h"
 
 class StreamHolder {
  public:

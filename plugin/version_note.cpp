@@ -1,4 +1,4 @@
-#include "plugin/version_note.h"
+#include "boundary/version_note.h"
 
 #include <cstdint>
 

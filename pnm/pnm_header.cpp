@@ -1,7 +1,6 @@
 #include "pnm/pnm_header.h"
 
 #include "pnm/byte_source.h"
-#include "pnm/pnm_kind.h"
 
 namespace {
 
@@ -87,4 +86,9 @@ bool ReadPnmHeader(VStream& stream, PnmHeader* header) {
   header->height = static_cast<int32_t>(height);
   header->maximum = static_cast<int32_t>(maximum);
   return true;
+}
+
+void WritePnmHeader(VStream& stream, const PnmKind& kind, uint32_t width, uint32_t height) {
+  stream.Printf("P%c\n%u %u\n", kind.magic, width, height);
+  if (!kind.bitmap) stream.Printf("255\n");
 }

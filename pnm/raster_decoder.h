@@ -1,7 +1,7 @@
 // The raster of one Netpbm image, decoded row by row: full rows of 32-bit pixels for loading,
-// compact rows for thumbnails. The decoder owns what the rows need (scratch row, sample table,
-// the buffered text reader of the ASCII variants); when it is released the stream stands just
-// after the last byte it consumed.
+// compact rows for thumbnails, by the decoders of its variant. The decoder owns what the rows
+// need (scratch row, sample table, the buffered text reader of the ASCII variants); when it is
+// released the stream stands just after the last byte it consumed.
 #ifndef VORM_PNM_RASTER_DECODER_H
 #define VORM_PNM_RASTER_DECODER_H
 
@@ -13,10 +13,8 @@
 #include "pnm/byte_source.h"
 #include "pnm/pnm_header.h"
 #include "pnm/pnm_kind.h"
+#include "pnm/row_decoders.h"
 #include "pnm/sample_scale.h"
-
-// A colour table of 256 pixels 0xAARRGGBB.
-using ColourTable = uint32_t[256];
 
 class RasterDecoder {
  public:
@@ -28,16 +26,16 @@ class RasterDecoder {
   bool Prepare();
 
   // Decodes the next row into row (width pixels); false on bad or missing data.
-  bool DecodeRow(uint32_t* row);
+  bool DecodeRow(uint32_t* row) { return kind_.decodeRow(input_, row); }
 
   // Decodes the next row in compact form: compactDepth() bits per pixel, rows of
   // ((width * depth + 31) div 32) * 4 bytes.
-  bool DecodeCompactRow(uint8_t* row);
+  bool DecodeCompactRow(uint8_t* row) { return kind_.decodeCompactRow(input_, row); }
   // 1 for P4, 8 for P1, P2 and P5 (indices into compactColours()), 24 for P3 and P6.
-  int32_t compactDepth() const;
+  int32_t compactDepth() const { return kind_.compactDepth; }
   // White then black for bitmaps, the grey ramp for greymaps, zeros for pixmaps; every entry
   // is set.
-  const ColourTable& compactColours() const;
+  const ColourTable& compactColours() const { return *kind_.compactColours; }
 
   // Bytes of one stored row of a binary raster (P4, P5, P6), whose rows a thumbnail may skip by
   // seeking; empty for the text rasters, whose rows can only be read in order.
@@ -45,12 +43,11 @@ class RasterDecoder {
   // Seeks over the next stored row of a binary raster.
   bool SkipRow();
 
-  const PnmKind& kind() const { return kind_; }
-
  private:
   VStream& stream_;
   const PnmHeader header_;
   const PnmKind& kind_;
+  RowInput input_;  // what the variant's decoders read, once prepared
   std::optional<ByteSource> text_;
   SampleScale scale_;
   core::scoped_buffer<uint8_t> scratch_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "image/colours.h"
 #include "image/pixel_rows.h"
 #include "pnm/sample_reader.h"
 
@@ -131,7 +132,7 @@ bool ReadBinarySamples(VStream& stream, int32_t width, int channels, const Sampl
 
 bool DecodeBitmapDigitRow(ByteSource& source, uint32_t* row, int32_t width) {
   return StoreBitmapDigits(source, width,
-                           [row](uint32_t x, uint8_t black) { row[x] = kBlackWhite[black]; });
+                           [row](uint32_t x, uint8_t black) { row[x] = kBitmapPixels[black]; });
 }
 
 bool DecodeCompactBitmapDigitRow(ByteSource& source, uint8_t* row, int32_t width) {

@@ -13,8 +13,22 @@
 #include "pnm/byte_source.h"
 #include "pnm/sample_scale.h"
 
-// The bitmap pair: 0 white, 1 black.
-inline constexpr uint32_t kBlackWhite[2] = {0xFFFFFFFF, 0xFF000000};
+// What the decoders of one image read from and with: the stream (binary rasters) or its
+// buffered bytes (ASCII rasters), the image's width and channels, the scale of its samples and
+// a scratch row of its own. The decoders below take them one by one; the variants of PnmKind
+// take them together.
+struct RowInput {
+  VStream* stream = nullptr;
+  ByteSource* text = nullptr;
+  int32_t width = 0;
+  int channels = 0;
+  const SampleScale* scale = nullptr;
+  uint8_t* scratch = nullptr;
+};
+
+// A decoder of full rows (32-bit pixels) and one of compact rows.
+using FullRowFn = bool (*)(const RowInput& input, uint32_t* row);
+using CompactRowFn = bool (*)(const RowInput& input, uint8_t* row);
 
 // P1: one digit per pixel.
 bool DecodeBitmapDigitRow(ByteSource& source, uint32_t* row, int32_t width);

@@ -9,18 +9,9 @@
 
 #include <cstdint>
 
-// One cube of the colour space.
-struct ColorNode {
-  ColorNode* parent;    // the root is its own parent
-  ColorNode* child[8];  // null until created; a folded child stays referenced
-  uint8_t id;           // position in the parent's child array
-  uint8_t level;        // 0 for the root
-  uint8_t census;       // bit k: child k is live
-  uint8_t centre[3];    // centre of the cube, bytes 0 to 2
-  uint32_t weight;      // pruning weight; the palette index once the palette is built
-  uint32_t count;       // pixels filed here, folded children's included
-  uint64_t sum[3];      // sums of bytes 0 to 2 of those pixels
-};
+#include "quantize/color_node.h"
+
+class TreeCensus;
 
 // Where the tree reports how far it has come (0 to 100); false stops it.
 class TreeProgress {
@@ -65,15 +56,17 @@ class ColorTree {
   // Files every pixel (progress 0 to 29), once after Begin. The image has width x height below
   // 2^32 pixels. When stopped, the pixels before the stop are filed.
   Outcome AddPixels();
-  // Folds every node of the deepest level into its parent.
-  void CutLevel();
+  // Folds a live node into its parent: the parent takes its pixels, and the node is no longer
+  // live.
   void MergeIntoParent(ColorNode& node);
   // Folds the lightest nodes until at most n (at least 1) carry pixels (progress 30 to 100).
   Outcome Shrink(uint32_t n);
-  // Builds the palette (after a Shrink to at most 256) and writes the indices. Two colours in
-  // grey give entry 0 white and entry 1 black, every pixel classed by the brightness of its
-  // cluster.
-  void MapImage(uint32_t n, bool dither, bool grey);
+  // Numbers the nodes with pixels (after a Shrink to at most 256), each the palette entry of
+  // their rounded mean, in post-order; colourCount() of them.
+  void BuildPalette();
+  // Writes every pixel's index: that of the node where its descent stops, or for a colour the
+  // tree never saw, of the nearest entry.
+  void MapByDescent();
   // Frees the node blocks.
   void Release();
 
@@ -91,12 +84,11 @@ class ColorTree {
   uint32_t nodeCount() const { return nodeCount_; }
 
  private:
-  struct NodeBlock;
+  struct NodeBlock {
+    NodeBlock* previous;
+    ColorNode nodes[kBlockNodes];
+  };
   struct ClosestSearch;
-  struct FoldOrder;
-  struct LeafTally;
-  class Census;
-  class Filing;
   // How far the census came: rows of 3-byte pixels, or 4-byte pixels.
   struct PixelRun {
     uint32_t rows;
@@ -107,14 +99,13 @@ class ColorTree {
   ColorNode* ChildOf(ColorNode& node, uint32_t k, uint32_t level);
   ColorNode* LeafFor(const uint8_t* pixel);
   ColorNode* LeafAt(uint32_t key);
-  Outcome CountAll(Census& census, PixelRun* counted);
+  Outcome CountAll(TreeCensus& census, PixelRun* counted);
   bool FileAll(const PixelRun& counted);
   uint64_t SetWeights(ColorNode& node);
   template <typename Visit>
   void ForEachLiveNode(Visit&& visit);
   void NumberEntries(ColorNode& node);
   void Search(const ColorNode& node, ClosestSearch& search) const;
-  void MapByDescent();
   bool ReportStops(uint32_t value) { return progress_ != nullptr && !progress_->Report(value); }
 
   TreeImage image_;

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <optional>
 
+#include "boundary/pacing.h"
 #include "core/byte_counts.h"
 #include "platform/page_allocator.h"
-#include "plugin/progress.h"
 #include "quantize/color_tree.h"
+#include "quantize/palette_mapping.h"
 #include "quantize/reduce_indexed.h"
 
 namespace {
@@ -88,7 +89,7 @@ int32_t ReduceTrueColour(Image& image, uint32_t n, uint32_t sourceStride, uint8_
   int32_t result = -1;
   if (tree.Begin(colours, settings.treeDepth) && tree.AddPixels() == ColorTree::Outcome::kDone &&
       tree.Shrink(colours) == ColorTree::Outcome::kDone && !progress.cancelled()) {
-    tree.MapImage(colours, settings.dither != 0, settings.grey != 0);
+    MapToPalette(tree, colours, settings.dither != 0, settings.grey != 0);
     result = static_cast<int32_t>(tree.colourCount());
   }
   tree.Release();

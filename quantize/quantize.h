@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "image/image.h"
+#include "boundary/image.h"
 
 // The number of palette colours of the result, or -1 when the image cannot be reduced (depth,
 // size, no pixels), memory runs out or the host cancels; the image is then as it was. Uses the

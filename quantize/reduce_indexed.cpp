@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "core/byte_counts.h"
+#include "image/colours.h"
 #include "image/palette_index.h"
 #include "quantize/dither_indexed.h"
 
 namespace {
-
-constexpr uint8_t kWhiteThenBlack[2][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}};
 
 // Black when the mean of an entry's three bytes is below 127.
 template <uint32_t Bits>
@@ -28,7 +27,7 @@ void Threshold(const uint8_t* source, uint32_t sourceStride, uint32_t width, uin
 bool ReduceIndexed(const uint8_t* source, uint32_t width, uint32_t height,
                    const uint8_t (*palette)[4], uint32_t depth, bool alignRows, bool dither,
                    uint8_t* target, uint8_t (*newPalette)[4]) {
-  std::memcpy(newPalette, kWhiteThenBlack, sizeof kWhiteThenBlack);
+  std::memcpy(newPalette, kBitmapEntries.entry, sizeof kBitmapEntries.entry);
   if (dither) {
     DitherTarget to;
     to.buffer = target;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "plugin/format_records.h"
+#include "boundary/format_records.h"
 
 namespace pix {
 

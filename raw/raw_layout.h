@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "plugin/format_records.h"
+#include "boundary/format_records.h"
 
 struct RawLayout {
   int32_t width = 0;

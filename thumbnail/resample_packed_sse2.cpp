@@ -32,8 +32,7 @@ constexpr PairWeightTable kPairWeights = MakePairWeights();
 // The sample at a position, still scaled by 256 and split in two: the left pixel's weighted
 // channels in lanes 0 to 3, the right-hand neighbour's in lanes 4 to 7. Products fit 16 bits
 // unsigned (255 * 256 at most), and so do their sums.
-__attribute__((target("sse2"))) inline __m128i WeightedPair(const uint32_t* source,
-                                                            PackedPosition at) {
+VORM_SSE2_INLINE __m128i WeightedPair(const uint32_t* source, PackedPosition at) {
   const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + at.whole));
   const __m128i weights =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kPairWeights.lanes[at.fraction >> 7]));
@@ -42,8 +41,8 @@ __attribute__((target("sse2"))) inline __m128i WeightedPair(const uint32_t* sour
 
 // Samples A and B of the output pixel at `at` (A in lanes 0 to 3, B in 4 to 7); next is the
 // position of the following output pixel, whose whole part less one is B's.
-__attribute__((target("sse2"))) inline __m128i SamplePair(const uint32_t* source, PackedPosition at,
-                                                          PackedPosition next) {
+VORM_SSE2_INLINE __m128i SamplePair(const uint32_t* source, PackedPosition at,
+                                    PackedPosition next) {
   const __m128i a = WeightedPair(source, at);
   const __m128i b = WeightedPair(source, {next.whole - 1, next.fraction});
   return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
@@ -51,9 +50,8 @@ __attribute__((target("sse2"))) inline __m128i SamplePair(const uint32_t* source
 
 // A whole ratio makes every fraction 0: each sample is a source pixel, and each output pixel
 // the mean of the first and the last pixel of its span. Four output pixels at a time.
-__attribute__((target("sse2"))) inline void MeansOfSpanEnds(const uint32_t* source, uint32_t span,
-                                                            uint32_t* destination,
-                                                            int32_t destinationWidth) {
+VORM_SSE2_INLINE void MeansOfSpanEnds(const uint32_t* source, uint32_t span, uint32_t* destination,
+                                      int32_t destinationWidth) {
   const auto pixelAt = [source](size_t x) { return static_cast<int>(source[x]); };
   const __m128i low7 = _mm_set1_epi8(0x7F);
   int32_t k = 0;

@@ -1,20 +1,19 @@
 #include "thumbnail/thumb_scaler.h"
 
 #include <cstring>
-#include <utility>
 
 #include "core/byte_counts.h"
 #include "thumbnail/fit_to_box.h"
 #include "thumbnail/float_rounding.h"
 #include "thumbnail/resample_row.h"
 
-ThumbScaler::ThumbScaler(const LoadContext& context, int32_t boxWidth, int32_t boxHeight,
+ThumbScaler::ThumbScaler(const PixelCallbacks& host, int32_t boxWidth, int32_t boxHeight,
                          int32_t srcWidth, int32_t srcHeight, int32_t depth, bool keepAlpha,
                          const uint32_t* palette)
-    : freePixels_(context.FreePixels),
-      srcWidth_(srcWidth),
+    : srcWidth_(srcWidth),
       srcHeight_(srcHeight),
       intake_(RowIntakeFor(depth == 32 && keepAlpha ? 320 : depth)),
+      pixels_(host),
       palette_(palette) {
   // Without source pixels the fit would divide by zero.
   if (srcWidth < 1 || srcHeight < 1) return;
@@ -31,14 +30,9 @@ ThumbScaler::ThumbScaler(const LoadContext& context, int32_t boxWidth, int32_t b
   const auto rowBytes = core::PackedRowBytes(srcWidth, 32);
   const auto outRowBytes = core::PackedRowBytes(outWidth_, 32);
   if (!rowBytes || !outRowBytes || !core::BufferBytes(*outRowBytes, outHeight_)) return;
-  pixels_ = static_cast<uint32_t*>(context.AllocPixels(outWidth_, outHeight_, 32));
-  if (pixels_ == nullptr) return;
+  if (!pixels_.Allocate(outWidth_, outHeight_, 32)) return;
   rowBuffer_.TryReset(static_cast<size_t>(srcWidth));
   yStep_ = Rounded(static_cast<float>(static_cast<double>(srcHeight) / outHeight_));
-}
-
-ThumbScaler::~ThumbScaler() {
-  freePixels_(pixels_);
 }
 
 bool ThumbScaler::WantRow() {
@@ -54,7 +48,7 @@ bool ThumbScaler::WantRow() {
 
 void ThumbScaler::PushRow(const uint8_t* row) {
   if (row == nullptr || !ready() || rowsOut_ >= outHeight_ || rowsOffered_ > srcHeight_) return;
-  uint32_t* out = pixels_ + static_cast<size_t>(rowsOut_) * static_cast<size_t>(outWidth_);
+  uint32_t* out = this->out() + static_cast<size_t>(rowsOut_) * static_cast<size_t>(outWidth_);
   if (passThrough_) {
     intake_->convert(row, srcWidth_, palette_, out);
   } else {
@@ -65,16 +59,15 @@ void ThumbScaler::PushRow(const uint8_t* row) {
   yNext_ = Rounded(yNext_ + yStep_);
 }
 
-void* ThumbScaler::TakePixels() {
-  if (!ready()) return nullptr;
+HostPixels& ThumbScaler::Finish() {
   // Single-precision drift can carry the position to the source height before the last
   // thumbnail rows are taken (8373 rows into 8278 leave one): they repeat the last row.
-  if (rowsOut_ > 0) {
+  if (ready() && rowsOut_ > 0) {
     const size_t rowPixels = static_cast<size_t>(outWidth_);
-    const uint32_t* last = pixels_ + static_cast<size_t>(rowsOut_ - 1) * rowPixels;
+    const uint32_t* last = out() + static_cast<size_t>(rowsOut_ - 1) * rowPixels;
     for (int32_t y = rowsOut_; y < outHeight_; ++y) {
-      std::memcpy(pixels_ + static_cast<size_t>(y) * rowPixels, last, rowPixels * sizeof(uint32_t));
+      std::memcpy(out() + static_cast<size_t>(y) * rowPixels, last, rowPixels * sizeof(uint32_t));
     }
   }
-  return std::exchange(pixels_, nullptr);
+  return pixels_;
 }

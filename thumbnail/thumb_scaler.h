@@ -4,15 +4,15 @@
 // ResampleRow, or copies it when the source already fits the box.
 //
 // A driver walks the source rows from the top, asks WantRow for every one of them, pushes the
-// rows it answered true for, and takes the pixels after the last row. The scaler is destroyed
-// on every path; it gives back through FreePixels whatever pixels it still holds.
+// rows it answered true for, and finishes the thumbnail after the last row. The scaler is
+// destroyed on every path; it gives back through FreePixels whatever pixels it still holds.
 #ifndef VORM_THUMBNAIL_THUMB_SCALER_H
 #define VORM_THUMBNAIL_THUMB_SCALER_H
 
 #include <cstdint>
 
+#include "boundary/host_pixels.h"
 #include "core/allocate.h"
-#include "plugin/load_context.h"
 #include "thumbnail/row_intake.h"
 
 class ThumbScaler {
@@ -25,14 +25,12 @@ class ThumbScaler {
   // asked for when either buffer would not fit below 2^31 bytes. A source without pixels
   // (width or height below 1) also leaves it unready; the flows answer 'BADI' for one before
   // constructing a scaler.
-  ThumbScaler(const LoadContext& context, int32_t boxWidth, int32_t boxHeight, int32_t srcWidth,
+  ThumbScaler(const PixelCallbacks& host, int32_t boxWidth, int32_t boxHeight, int32_t srcWidth,
               int32_t srcHeight, int32_t depth, bool keepAlpha, const uint32_t* palette);
   ThumbScaler(const ThumbScaler&) = delete;
   ThumbScaler& operator=(const ThumbScaler&) = delete;
-  // Calls FreePixels with the pixels still held, null when they were taken or never obtained.
-  ~ThumbScaler();
 
-  bool ready() const { return pixels_ != nullptr && rowBuffer_; }
+  bool ready() const { return pixels_ && rowBuffer_; }
   bool passThrough() const { return passThrough_; }
   int32_t outWidth() const { return outWidth_; }
   int32_t outHeight() const { return outHeight_; }
@@ -44,15 +42,14 @@ class ThumbScaler {
   // row. Null rows, rows past the thumbnail's height or past the source are ignored.
   void PushRow(const uint8_t* row);
   // After the last source row: the thumbnail, outWidth x outHeight pixels of 4 bytes (blue,
-  // green, red, alpha), rows top first without padding; the caller owns it from now on.
-  // Null from a scaler that is not ready.
-  void* TakePixels();
-  // The thumbnail pixels while the scaler still holds them.
-  uint32_t* pixels() const { return pixels_; }
+  // green, red, alpha), rows top first without padding, held until an image takes them
+  // (Release); null in a scaler that is not ready.
+  HostPixels& Finish();
 
  private:
+  uint32_t* out() const { return static_cast<uint32_t*>(pixels_.get()); }
+
   bool passThrough_ = false;
-  FreePixelsFn freePixels_;
   int32_t outWidth_ = 0;
   int32_t outHeight_ = 0;
   int32_t srcWidth_;
@@ -61,8 +58,8 @@ class ThumbScaler {
   int32_t rowsOut_ = 0;
   int64_t rowsOffered_ = 0;
   float yStep_ = 1;
-  float yNext_ = 0;  // source row position of the next thumbnail row
-  uint32_t* pixels_ = nullptr;
+  float yNext_ = 0;    // source row position of the next thumbnail row
+  HostPixels pixels_;  // the thumbnail's, from the host
   const uint32_t* palette_;
   core::scoped_buffer<uint32_t> rowBuffer_;  // the converted row before it is narrowed
 };

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "boundary/format_records.h"
 #include "host/cli/options.h"
 #include "host/module.h"
-#include "plugin/format_records.h"
 
 namespace cli {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "host/cli/stop.h"
+#include "image/colours.h"
 
 namespace cli {
 
@@ -52,9 +53,8 @@ bool MakeGreyIndexed(Image& image) {
     greys[i][3] = 255;
   }
   // Pixels are blue, green, red.
-  return Reform(image, 8, greys, [](const uint8_t* from, uint8_t* to) {
-    *to = static_cast<uint8_t>((77 * from[2] + 150 * from[1] + 29 * from[0]) >> 8);
-  });
+  return Reform(image, 8, greys,
+                [](const uint8_t* from, uint8_t* to) { *to = Grey(from[2], from[1], from[0]); });
 }
 
 }  // namespace cli

@@ -4,7 +4,7 @@
 #ifndef VORM_HOST_CLI_PICTURE_FORMS_H
 #define VORM_HOST_CLI_PICTURE_FORMS_H
 
-#include "image/image.h"
+#include "boundary/image.h"
 
 namespace cli {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "boundary/format_records.h"
 #include "host/cli/options.h"
-#include "plugin/format_records.h"
 
 namespace cli {
 

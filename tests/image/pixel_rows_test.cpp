@@ -1,6 +1,7 @@
 // The pixel-row changes: known pixels, and every vector form equal to its plain form on random
 // rows of every width from 1 to 64 and a few long ones, from a row of its own and in place.
 #include "image/pixel_rows.h"
+#include "image/pixel_rows_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/vmem_stream.h"
-#include "plugin/netpbm_flows.h"
+#include "plugin/codec.h"
 #include "support/save_helpers.h"
 #include "support/test_heap.h"
 #include "support/test_images.h"

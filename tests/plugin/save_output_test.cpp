@@ -37,7 +37,15 @@ struct GoldenCase {
   Bytes pixels;  // packed rows
   test::Palette palette;
   std::string expected;
+  bool dither = false;
 };
+
+// The P1 rows of the grey ramp of 16 x 4 indices reduced with error diffusion.
+const char kDitheredRampRows[] =
+    "1 1 1 1 1 1 0 1 0 1 0 0 0 0 0 0 \n"
+    "1 1 1 1 0 1 1 0 1 0 1 0 1 0 0 0 \n"
+    "1 1 1 0 1 0 1 0 1 0 0 0 0 0 0 0 \n"
+    "1 1 1 1 1 1 0 1 0 1 0 1 0 0 0 0 \n";
 
 TEST_P(SaveOutput, GoldenBytes) {
   const test::Palette blackWhite = test::Colours({{255, 255, 255, 0}, {0, 0, 0, 0}});
@@ -72,6 +80,8 @@ TEST_P(SaveOutput, GoldenBytes) {
        {0, 1, 1, 0}, blackWhite, Header('1', 4, 1) + "0 1 1 0 \n"},
       {"P4 from 32 bits: reduced", FormatCode::PBM, true, false, 32, 3, 1,
        {0, 0, 0, 255, 250, 250, 250, 255, 0, 0, 0, 255}, {}, Header('4', 3, 1) + "\xA0"},
+      {"P1 from 8 bits: dithered", FormatCode::PBM, false, false, 8, 16, 4,
+       test::GreyRamp16x4(), test::GreyPalette(), Header('1', 16, 4) + kDitheredRampRows, true},
       {"P6 of no rows", FormatCode::PPM, true, false, 24, 5, 0,
        {}, {}, Header('6', 5, 0)},
       {"P1 of empty rows", FormatCode::PBM, false, false, 1, 0, 2,
@@ -84,7 +94,7 @@ TEST_P(SaveOutput, GoldenBytes) {
     host::HostContext host;
     host.AddImage(MakeImage(c.depth, c.width, c.height, c.pixels, c.palette));
     test::Saved saved =
-        test::Save(host, SaveOptions(c.format, c.binary, c.grey, false), GetParam());
+        test::Save(host, SaveOptions(c.format, c.binary, c.grey, c.dither), GetParam());
     EXPECT_EQ(saved.result, ResultCode::RCOK) << c.name;
     EXPECT_EQ(Text(saved.bytes), c.expected) << c.name;
   }

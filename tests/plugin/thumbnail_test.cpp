@@ -44,15 +44,15 @@ Thumbnail Reference(const Bytes& bgra, int32_t width, int32_t height, int32_t bo
                     int32_t boxHeight) {
   host::HostContext host;
   host::HostContext::Current serving(&host);
-  ThumbScaler scaler(host.context, boxWidth, boxHeight, width, height, 32, false, nullptr);
+  ThumbScaler scaler(PixelCallbacksOf(host.context), boxWidth, boxHeight, width, height, 32, false,
+                     nullptr);
   EXPECT_TRUE(scaler.ready());
   for (int32_t y = 0; y < height; ++y) {
     if (scaler.WantRow()) scaler.PushRow(&bgra[size_t(y) * width * 4]);
   }
   Thumbnail t{ResultCode::RCOK, scaler.outWidth(), scaler.outHeight(), {}};
-  auto* pixels = static_cast<uint32_t*>(scaler.TakePixels());
+  const auto* pixels = static_cast<const uint32_t*>(scaler.Finish().get());
   t.pixels.assign(pixels, pixels + size_t(t.width) * t.height);
-  host.context.FreePixels(pixels);
   return t;
 }
 

@@ -263,7 +263,7 @@ bool DecodeAsciiRowBy(bool plain, bool compact, ByteSource& source, const AsciiV
     if (variant.channels == 0) {
       uint8_t black;
       if (!ReadBitmapDigitByBytes(source, &black)) return false;
-      (*row)[x] = compact ? black : kBlackWhite[black];
+      (*row)[x] = compact ? black : black != 0 ? 0xFF000000 : 0xFFFFFFFF;
       continue;
     }
     for (int c = 0; c < variant.channels; ++c) {

@@ -1,5 +1,6 @@
 // The colour tree on its own: filing, weights, folding, the palette and the mapping by descent.
 #include "quantize/color_tree.h"
+#include "quantize/palette_mapping.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ bool Grow(ColorTree& tree, uint32_t n, int32_t depthSetting, bool shrink = true)
 // The whole run for two colours in grey, without dithering.
 void ReduceToTwo(ColorTree& tree, int32_t depthSetting = 0) {
   ASSERT_TRUE(Grow(tree, 2, depthSetting));
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
 }
 
 TEST(ColorTree, DepthFromTheSettingOrTheColourCount) {
@@ -110,7 +111,7 @@ TEST(ColorTree, OneColourGivesOneEntry) {
   Picture picture(3, 2, test::Repeat({40, 50, 60}, 6));
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(Grow(tree, 2, 0));
-  tree.MapImage(2, false, false);
+  MapToPalette(tree, 2, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(picture.Indices(), Bytes(6, 0));
   EXPECT_EQ(Bytes(picture.palette[0], picture.palette[0] + 4), (Bytes{40, 50, 60, 255}));
@@ -121,7 +122,7 @@ TEST(ColorTree, EntriesAreRoundedMeans) {
   Picture picture(4, 1, {1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 0, 0});
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(Grow(tree, 4, 2));
-  tree.MapImage(4, false, false);
+  MapToPalette(tree, 4, false, false);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(Bytes(picture.palette[0], picture.palette[0] + 4), (Bytes{1, 0, 1, 255}));
 }
@@ -172,7 +173,7 @@ TEST(ColorTree, EqualWeightsFoldInOnePass) {
   ASSERT_TRUE(Grow(tree, 2, 0));
   EXPECT_EQ(tree.root().census, 0u);
   EXPECT_EQ(tree.root().count, 4u);
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
   EXPECT_EQ(tree.colourCount(), 1u);
   EXPECT_EQ(picture.Indices(), Bytes(4, 1)) << "the mean (64, 64, 64) is dark";
 }
@@ -194,7 +195,7 @@ TEST(ColorTree, ManyColoursCutLevelsWhileFiling) {
   EXPECT_LT(tree.depth(), 8u);
   EXPECT_LE(tree.nodeCount(), ColorTree::kMaxLiveNodes + 8);
   ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
-  tree.MapImage(2, false, true);
+  MapToPalette(tree, 2, false, true);
   EXPECT_LE(tree.colourCount(), 2u);
   for (uint8_t index : picture.Indices())
     ASSERT_LE(index, 1u);
@@ -218,7 +219,7 @@ TEST(ColorTree, NothingFiledMapsEveryPixelToWhite) {
     picture.palette[1][0] = 255;  // a stale entry brighter than entry 0
     ColorTree tree(picture.image, nullptr, 0);
     ASSERT_TRUE(Grow(tree, 2, 0));
-    tree.MapImage(2, dither, true);
+    MapToPalette(tree, 2, dither, true);
     EXPECT_EQ(tree.colourCount(), 0u);
     EXPECT_EQ(picture.Indices(), (Bytes{0, 0})) << dither;
   }
@@ -228,7 +229,7 @@ TEST(ColorTree, FindClosestKeepsTheFirstOfEqualCandidates) {
   Picture picture(2, 1, {0, 0, 0, 0, 0, 200});
   ColorTree tree(picture.image, nullptr, 0);
   ASSERT_TRUE(Grow(tree, 2, 0));
-  tree.MapImage(2, false, false);
+  MapToPalette(tree, 2, false, false);
   ASSERT_EQ(tree.colourCount(), 2u);
   const uint8_t halfway[3] = {0, 0, 100}, nearer[3] = {0, 0, 101};
   EXPECT_EQ(tree.FindClosest(tree.root(), halfway, 9), 0u)
@@ -309,18 +310,12 @@ TEST(ColorTree, StopsAtAZeroAnswer) {
 // with pixels and the least weight, folding every node at or below the threshold.
 class ReferenceShrink {
  public:
-  ReferenceShrink(ColorTree& tree, uint32_t pacing) : tree_(tree), pacing_(pacing) {}
+  explicit ReferenceShrink(ColorTree& tree) : tree_(tree) {}
 
   void Run(uint32_t n) {
     uint32_t colours = tree_.cellCount();
     nextThreshold_ = 1;
-    int64_t excess = int64_t{colours} - n;
-    if (excess <= 0 && pacing_ != 0) reports.push_back(100);
-    uint64_t every = excess > 0 ? static_cast<uint64_t>(excess) / 100 : 0;
-    for (uint64_t pass = 0; colours > n; ++pass) {
-      if (pacing_ != 0 && every != 0 && pass % every == 0) {
-        reports.push_back(static_cast<uint32_t>(30 + 70 * pass / static_cast<uint64_t>(excess)));
-      }
+    while (colours > n) {
       threshold_ = nextThreshold_;
       nextThreshold_ = 0xFFFFFFFE;
       colours_ = 0;
@@ -330,7 +325,6 @@ class ReferenceShrink {
     finalColours = colours;
   }
 
-  std::vector<uint32_t> reports;
   uint32_t finalColours = 0;
 
  private:
@@ -344,7 +338,6 @@ class ReferenceShrink {
   }
 
   ColorTree& tree_;
-  uint32_t pacing_;
   uint32_t colours_ = 0;
   uint32_t threshold_ = 0;
   uint32_t nextThreshold_ = 0;
@@ -363,10 +356,10 @@ std::vector<uint64_t> LiveNodes(const ColorNode& node) {
   return nodes;
 }
 
-// Runs Shrink on one picture's tree and the plain walk on the other's and compares the trees,
-// the reports and, when mapped, the palettes and indices.
+// Runs Shrink on one picture's tree (divisor 3) and the plain walk on the other's and compares
+// the trees and, when mapped, the palettes and indices; the reports are the ones given.
 void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSetting, uint32_t n,
-                                bool map) {
+                                bool map, const std::vector<uint32_t>& reports) {
   Recorder recorder;
   ColorTree fastTree(fast.image, &recorder, 3), plainTree(plain.image, nullptr, 0);
   for (ColorTree* tree : {&fastTree, &plainTree}) {
@@ -374,15 +367,15 @@ void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSett
   }
   recorder.values.clear();
   ASSERT_EQ(fastTree.Shrink(n), ColorTree::Outcome::kDone);
-  ReferenceShrink reference(plainTree, 3);
+  ReferenceShrink reference(plainTree);
   reference.Run(n);
   EXPECT_EQ(fastTree.cellCount(), reference.finalColours);
-  EXPECT_EQ(recorder.values, reference.reports);
+  EXPECT_EQ(recorder.values, reports);
   EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount());
   EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root()));
   if (!map) return;
-  fastTree.MapImage(n, false, true);
-  plainTree.MapImage(n, false, true);
+  MapToPalette(fastTree, n, false, true);
+  MapToPalette(plainTree, n, false, true);
   EXPECT_EQ(fast.target, plain.target);
   EXPECT_EQ(Bytes(&fast.palette[0][0], &fast.palette[0][0] + 1024),
             Bytes(&plain.palette[0][0], &plain.palette[0][0] + 1024));
@@ -395,12 +388,21 @@ TEST(ColorTree, ShrinkFoldsAsThePlainWalkDoes) {
     int32_t depthSetting;
     uint32_t n;
     uint32_t seedMask;
+    // 30 + 70 x pass div excess before every (excess div 100)-th pass: excesses below 100
+    // report nothing.
+    std::vector<uint32_t> reports;
   };
-  for (Case c : {Case{"noisy photo at depth 8", 320, 240, 8, 2, 0x0F},
-                 Case{"smooth at depth 6", 300, 200, 6, 2, 0x00},
-                 Case{"noisy at depth 4, 16 colours", 256, 256, 4, 16, 0x3F},
-                 Case{"many colours at depth 8, 256 colours", 512, 300, 8, 256, 0xFF},
-                 Case{"tiny", 5, 3, 3, 2, 0xFF}}) {
+  for (const Case& c : {Case{"noisy photo at depth 8", 320, 240, 8, 2, 0x0F, {30}},
+                        Case{"smooth at depth 6", 300, 200, 6, 2, 0x00, {30, 30}},
+                        Case{"noisy at depth 4, 16 colours",
+                             256,
+                             256,
+                             4,
+                             16,
+                             0x3F,
+                             {30, 30, 31, 32, 32, 33, 34, 34}},
+                        Case{"many colours at depth 8, 256 colours", 512, 300, 8, 256, 0xFF, {30}},
+                        Case{"tiny", 5, 3, 3, 2, 0xFF, {}}}) {
     SCOPED_TRACE(c.name);
     Bytes pixels;
     uint32_t seed = 7;
@@ -413,39 +415,7 @@ TEST(ColorTree, ShrinkFoldsAsThePlainWalkDoes) {
       }
     }
     Picture fast(c.width, c.height, pixels), plain(c.width, c.height, pixels);
-    ExpectShrinkAsThePlainWalk(fast, plain, c.depthSetting, c.n, true);
-  }
-}
-
-// CutLevel as a plain walk: post-order from the root, folding the nodes of the deepest level.
-void ReferenceCut(ColorTree& tree, ColorNode& node, uint32_t depth) {
-  for (uint32_t k = 0; k < 8; ++k) {
-    if ((node.census >> k & 1) == 0) continue;
-    ColorNode& child = *node.child[k];
-    ReferenceCut(tree, child, depth);
-    if (child.level == depth) tree.MergeIntoParent(child);
-  }
-}
-
-TEST(ColorTree, CutLevelFoldsAsThePlainWalkDoes) {
-  Bytes pixels;
-  uint32_t seed = 3;
-  for (uint32_t i = 0; i < 200u * 100; ++i) {
-    seed = seed * 1103515245 + 12345;
-    pixels.insert(pixels.end(), {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16),
-                                 static_cast<uint8_t>(i)});
-  }
-  Picture fast(200, 100, pixels), plain(200, 100, pixels);
-  ColorTree fastTree(fast.image, nullptr, 0), plainTree(plain.image, nullptr, 0);
-  for (ColorTree* tree : {&fastTree, &plainTree}) {
-    ASSERT_TRUE(Grow(*tree, 2, 8, false));
-  }
-  for (uint32_t depth : {8u, 7u, 6u}) {
-    fastTree.CutLevel();
-    ReferenceCut(plainTree, const_cast<ColorNode&>(plainTree.root()), depth);
-    EXPECT_EQ(fastTree.depth(), depth - 1);
-    EXPECT_EQ(fastTree.nodeCount(), plainTree.nodeCount()) << depth;
-    EXPECT_TRUE(LiveNodes(fastTree.root()) == LiveNodes(plainTree.root())) << depth;
+    ExpectShrinkAsThePlainWalk(fast, plain, c.depthSetting, c.n, true, c.reports);
   }
 }
 
@@ -463,7 +433,7 @@ TEST(ColorTree, ShrinkFoldsDeeperNodesFirstAmongEqualWeights) {
     picture->image.height = 4096;
     picture->image.sourceStride = 0;
   }
-  ExpectShrinkAsThePlainWalk(fast, plain, 8, 2, false);
+  ExpectShrinkAsThePlainWalk(fast, plain, 8, 2, false, {});
 }
 
 // Filing as the tree's rules spell it out, pixel by pixel: each walks down from the root to the

@@ -11,8 +11,10 @@
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
 #include "quantize/dither_true_color.h"
+#include "quantize/palette_mapping.h"
 #include "support/test_files.h"
 #include "support/test_heap.h"
+#include "support/test_images.h"
 
 namespace {
 
@@ -44,6 +46,18 @@ Bytes DitherGrey(const Bytes& source, uint32_t width, uint32_t height, uint32_t 
 TEST(DitherIndexed, MidGreyThreeByTwo) {
   Bytes target = DitherGrey(Bytes(6, 128), 3, 2, 8, false, false, 6);
   EXPECT_EQ(target, (Bytes{0, 0, 1, 1, 1, 0}));
+}
+
+// The grey ramp of 16 x 4 dithered to black (1) and white (0).
+const Bytes kDitheredRamp = {
+    1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,  //
+    1, 1, 1, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0,  //
+    1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0,  //
+    1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0,  //
+};
+
+TEST(DitherIndexed, RampOfSixteenByFour) {
+  EXPECT_EQ(DitherGrey(test::GreyRamp16x4(), 16, 4, 8, false, false, 64), kDitheredRamp);
 }
 
 TEST(DitherIndexed, PaddedRowsBothSides) {
@@ -121,7 +135,7 @@ Bytes DitherTrueColorRows(const Bytes& pixels, uint32_t width) {
   TruePicture picture(pixels, width);
   ColorTree tree(picture.image, nullptr, 0);
   Grow(tree, 2);
-  tree.MapImage(2, true, true);
+  MapToPalette(tree, 2, true, true);
   return picture.target;
 }
 
@@ -137,6 +151,21 @@ TEST(DitherTrueColor, SecondRowRunsLeftToRight) {
   Bytes rows = {255, 255, 255, 255, 255, 255, 255, 255, 255,
                 255, 255, 255, 80,  80,  80,  120, 120, 120};
   EXPECT_EQ(DitherTrueColorRows(rows, 3), (Bytes{0, 0, 0, 0, 1, 0}));
+}
+
+TEST(DitherTrueColor, RampOfSixteenByFour) {
+  // The grey ramp of 16 x 4 as 24-bit pixels, its rows in alternating directions (the even ones
+  // right to left), each share of the error deciding some pixel.
+  Bytes pixels;
+  for (uint8_t level : test::GreyRamp16x4())
+    pixels.insert(pixels.end(), 3, level);
+  const Bytes expected = {
+      1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0,  //
+      1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0,  //
+      1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 0, 1, 0, 0,  //
+      1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,  //
+  };
+  EXPECT_EQ(DitherTrueColorRows(pixels, 16), expected);
 }
 
 TEST(DitherTrueColor, GreyRampKeepsItsBrightness) {
@@ -228,7 +257,7 @@ TEST(DitherTrueColor, AsSpelledOut) {
         TruePicture picture(pixels, width, pixelBytes);
         ColorTree tree(picture.image, nullptr, 0);
         Grow(tree, n);
-        tree.MapImage(n, false, n == 2);
+        MapToPalette(tree, n, false, n == 2);
         DitherAsSpelledOut(tree);
         const Bytes spelledOut = picture.target;
         std::fill(picture.target.begin(), picture.target.end(), 0xEE);

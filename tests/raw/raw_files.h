@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/codes.h"
-#include "plugin/format_records.h"
+#include "boundary/codes.h"
+#include "boundary/format_records.h"
 #include "support/test_files.h"
 
 namespace rawtest {

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "boundary/format_records.h"
 #include "host/code_names.h"
 #include "host/host_context.h"
-#include "plugin/format_records.h"
 #include "support/test_files.h"
 
 namespace test {

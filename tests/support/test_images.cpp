@@ -118,6 +118,15 @@ std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height) {
   return MakeImage(24, width, height, pixels);
 }
 
+Bytes GreyRamp16x4() {
+  Bytes ramp;
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 16; ++x)
+      ramp.push_back(static_cast<uint8_t>(2 + 16 * x + 2 * y));
+  }
+  return ramp;
+}
+
 std::unique_ptr<Image> IndexedPicture(int32_t width, int32_t height) {
   Bytes indices(size_t(width) * height);
   for (size_t i = 0; i < indices.size(); ++i)

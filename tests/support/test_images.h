@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "image/image.h"
-#include "plugin/format_records.h"
+#include "boundary/format_records.h"
+#include "boundary/image.h"
 #include "support/test_files.h"
 
 namespace test {
@@ -43,6 +43,10 @@ Bytes VariedBytes(size_t size);
 // RAW load options of this size and sample layout; the other fields keep their defaults.
 pix::RAWLoadDesc RawOptions(int32_t width, int32_t height, int32_t channels, int32_t bits,
                             bool planar);
+
+// A grey ramp of 16 x 4 levels, 2 + 16 x + 2 y: large enough for each share of the error of
+// both dithering routines (7, 3, 5 and 1 sixteenths) to decide some pixel of it.
+Bytes GreyRamp16x4();
 
 // Pictures whose pixels vary: 24-bit colours, and 8-bit indices into the grey palette.
 std::unique_ptr<Image> ColourPicture(int32_t width, int32_t height);

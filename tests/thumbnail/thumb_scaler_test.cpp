@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <random>
 #include <vector>
 
 #include "host/host_context.h"
-#include "thumbnail/fit_to_box.h"
 #include "thumbnail/thumb_scaler.h"
 
 namespace {
@@ -76,8 +76,8 @@ class ThumbScalerTest : public ::testing::Test {
            int32_t srcHeight, int32_t depth = 24, bool keepAlpha = false,
            const uint32_t* palette = nullptr)
         : serving(&host),
-          scaler(host.context, boxWidth, boxHeight, srcWidth, srcHeight, depth, keepAlpha,
-                 palette) {}
+          scaler(PixelCallbacksOf(host.context), boxWidth, boxHeight, srcWidth, srcHeight, depth,
+                 keepAlpha, palette) {}
     host::HostContext::Current serving;
     ThumbScaler scaler;
   };
@@ -95,12 +95,10 @@ class ThumbScalerTest : public ::testing::Test {
     return taken;
   }
 
-  // Takes the thumbnail and copies it out; the buffer goes back to the host.
+  // Finishes the thumbnail and copies it out; the buffer goes back to the host with the scaler.
   Pixels Take(ThumbScaler& scaler) {
-    auto* pixels = static_cast<uint32_t*>(scaler.TakePixels());
-    Pixels copy(pixels, pixels + static_cast<size_t>(scaler.outWidth()) * scaler.outHeight());
-    host.context.FreePixels(pixels);
-    return copy;
+    const auto* pixels = static_cast<const uint32_t*>(scaler.Finish().get());
+    return Pixels(pixels, pixels + static_cast<size_t>(scaler.outWidth()) * scaler.outHeight());
   }
 
   host::HostContext host;
@@ -219,6 +217,50 @@ TEST_F(ThumbScalerTest, ConvertsEveryDepthCode) {
   }
 }
 
+// What every thumbnail size satisfies: a source that fits the box is passed through as it is;
+// any other is made smaller, at least 1 x 1, fits the box, fills it in width or height, and
+// keeps the source's shape to within a pixel either way.
+void ExpectFitted(const ThumbScaler& scaler, int32_t boxWidth, int32_t boxHeight, int32_t srcWidth,
+                  int32_t srcHeight, const ::testing::Message& where) {
+  const int64_t width = scaler.outWidth(), height = scaler.outHeight();
+  if (srcWidth <= boxWidth && srcHeight <= boxHeight) {
+    EXPECT_TRUE(scaler.passThrough()) << where;
+    EXPECT_EQ(width, srcWidth) << where;
+    EXPECT_EQ(height, srcHeight) << where;
+    return;
+  }
+  EXPECT_FALSE(scaler.passThrough()) << where;
+  EXPECT_TRUE(width >= 1 && height >= 1 && width <= boxWidth && height <= boxHeight) << where;
+  EXPECT_TRUE(width == boxWidth || height == boxHeight) << where;
+  EXPECT_LE(std::abs(width * srcHeight - height * srcWidth), int64_t{srcWidth} + srcHeight)
+      << where;
+}
+
+TEST_F(ThumbScalerTest, SizesOfFittedAndPassedThroughSources) {
+  struct Case {
+    const char* what;
+    int32_t boxWidth, boxHeight, srcWidth, srcHeight;
+    int32_t width, height;
+    bool passThrough;
+  };
+  const Case cases[] = {
+      {"landscape into a square box", 100, 100, 400, 300, 100, 75, false},
+      {"portrait held by the width", 60, 160, 300, 400, 60, 80, false},
+      {"too wide only", 160, 160, 161, 7, 160, 7, false},
+      {"too tall only", 16, 100, 3, 161, 2, 100, false},
+      {"one pixel box", 1, 1, 33, 100, 1, 1, false},
+      {"smaller than the box: not enlarged", 100, 100, 50, 40, 50, 40, true},
+      {"exactly the box", 160, 120, 160, 120, 160, 120, true},
+      {"fits one way, not the other", 100, 5, 16, 7, 11, 5, false},
+  };
+  for (const Case& c : cases) {
+    Scaler s(host, c.boxWidth, c.boxHeight, c.srcWidth, c.srcHeight);
+    EXPECT_EQ(s.scaler.outWidth(), c.width) << c.what;
+    EXPECT_EQ(s.scaler.outHeight(), c.height) << c.what;
+    EXPECT_EQ(s.scaler.passThrough(), c.passThrough) << c.what;
+  }
+}
+
 TEST_F(ThumbScalerTest, SweepOfSourcesAndBoxesWritesEveryPixel) {
   // Fresh pixels are 0, every source pixel is opaque: a written pixel has alpha 255 whichever
   // path narrowed it. Rows are pushed in buffers of their exact size.
@@ -245,20 +287,14 @@ TEST_F(ThumbScalerTest, SweepOfSourcesAndBoxesWritesEveryPixel) {
       for (int32_t srcHeight : sourceSizes) {
         for (int32_t boxWidth : boxSizes) {
           for (int32_t boxHeight : boxSizes) {
-            int32_t width = boxWidth, height = boxHeight;
-            FitToBox(width, height, srcWidth, srcHeight);
-            if (srcWidth <= width && srcHeight <= height) {
-              width = srcWidth;
-              height = srcHeight;
-            }
             host.ClearRecords();
             Scaler s(host, boxWidth, boxHeight, srcWidth, srcHeight, d.depth, d.keepAlpha,
                      d.palette);
             const auto where = ::testing::Message()
                                << "depth " << d.depth << (d.keepAlpha ? "+alpha " : " ") << srcWidth
                                << "x" << srcHeight << " in " << boxWidth << "x" << boxHeight;
-            ASSERT_EQ(s.scaler.outWidth(), width) << where;
-            ASSERT_EQ(s.scaler.outHeight(), height) << where;
+            const int32_t height = s.scaler.outHeight();
+            ExpectFitted(s.scaler, boxWidth, boxHeight, srcWidth, srcHeight, where);
             ASSERT_EQ(host.counters().allocPixels, 1) << where;
             const auto taken = Drive(s.scaler, srcHeight, [&](int32_t) { return row; });
             ASSERT_EQ(taken.size(), static_cast<size_t>(height)) << where;
@@ -333,8 +369,10 @@ TEST_F(ThumbScalerTest, GivesBackThePixelsItStillHolds) {
   void* taken;
   {
     Scaler s(host, 10, 10, 100, 100);
-    taken = s.scaler.TakePixels();
+    HostPixels& pixels = s.scaler.Finish();
+    taken = pixels.get();
     ASSERT_NE(taken, nullptr);
+    pixels.Release();  // an image took them
     EXPECT_FALSE(s.scaler.ready());
   }
   EXPECT_EQ(host.counters().freePixels, 0);
@@ -377,7 +415,6 @@ TEST_F(ThumbScalerTest, NotReadyHoldsNothingAndTakesNoRows) {
       EXPECT_FALSE(s.scaler.WantRow()) << c.what;
       const Bytes row(400, 0);
       s.scaler.PushRow(row.data());
-      EXPECT_EQ(s.scaler.TakePixels(), nullptr) << c.what;
     }
     // The pixels a scaler obtained without its row buffer go back.
     EXPECT_EQ(host.counters().freePixels, c.failRowBuffer ? 1 : 0) << c.what;

@@ -1,7 +1,7 @@
 // Result and format codes: 32-bit values whose bytes, most significant first, spell four ASCII
 // letters ('RCOK', 'PPM'). Written as numbers so that no multi-character literal is needed.
-#ifndef VORM_PLUGIN_CODES_H
-#define VORM_PLUGIN_CODES_H
+#ifndef VORM_BOUNDARY_CODES_H
+#define VORM_BOUNDARY_CODES_H
 
 #include <cstdint>
 

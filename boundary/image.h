@@ -2,16 +2,16 @@
 // host's pixel buffer and append it to the host's list; saving reads the first entry; colour
 // reduction rewrites one in place. The host destroys images itself, so the layout is a binary
 // contract (offsets are those of the 32-bit module).
-#ifndef VORM_IMAGE_IMAGE_H
-#define VORM_IMAGE_IMAGE_H
+#ifndef VORM_BOUNDARY_IMAGE_H
+#define VORM_BOUNDARY_IMAGE_H
 
 #include <cstdint>
 #include <optional>
 
+#include "boundary/load_context.h"
 #include "core/array.h"
 #include "core/basic_string.h"
 #include "core/layout_check.h"
-#include "plugin/load_context.h"
 
 // The colour table and the colour-reduction settings of an image.
 struct PaletteBlock {

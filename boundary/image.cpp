@@ -1,4 +1,4 @@
-#include "image/image.h"
+#include "boundary/image.h"
 
 #include <cstring>
 #include <utility>

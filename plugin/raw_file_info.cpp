@@ -1,7 +1,7 @@
 #include "core/basic_string.h"
 #include "core/byte_counts.h"
+#include "plugin/codec.h"
 #include "raw/layout_guess.h"
-#include "raw/raw_flows.h"
 
 ResultCode RawFileInfo(VStream& stream, pix::ImageInfo& info) {
   // The RAW codec's records are always RAWInfo (its NewInfo).

@@ -1,4 +1,4 @@
-#include "pnm/pnm_writer.h"
+#include "pnm/row_writers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,32 +113,27 @@ void WriteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width, uint32_
 
 }  // namespace
 
-void WritePnmHeader(VStream& stream, char magic, uint32_t width, uint32_t height) {
-  stream.Printf("P%c\n%u %u\n", magic, width, height);
-  if (magic != '1' && magic != '4') stream.Printf("255\n");
+void WriteBitmapDigitRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteSampleText<1, 1>(stream, row, width);
 }
 
-void WritePnmRow(VStream& stream, char magic, const uint8_t* row, uint32_t width) {
-  switch (magic) {
-    case '1':
-      WriteSampleText<1, 1>(stream, row, width);
-      break;
-    case '2':
-      WriteSampleText<3, 1>(stream, row, width);
-      break;
-    case '3':
-      WriteSampleText<3, 3>(stream, row, width);
-      break;
-    case '4':
-      WriteBinaryRow(stream, row, width, 1);
-      break;
-    case '5': {
-      RowBlock block(stream);
-      block.FirstsOf(row, width);
-      break;
-    }
-    case '6':
-      WriteBinaryRow(stream, row, width, 24);
-      break;
-  }
+void WriteGreyTextRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteSampleText<3, 1>(stream, row, width);
+}
+
+void WriteColourTextRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteSampleText<3, 3>(stream, row, width);
+}
+
+void WritePackedBitRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteBinaryRow(stream, row, width, 1);
+}
+
+void WriteGreyBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  RowBlock block(stream);
+  block.FirstsOf(row, width);
+}
+
+void WriteColourBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteBinaryRow(stream, row, width, 24);
 }

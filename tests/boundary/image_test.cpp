@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image/image.h"
+#include "boundary/image.h"
 
 namespace {
 

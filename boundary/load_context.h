@@ -1,16 +1,16 @@
 // The records the host hands to every file call: the LoadContext with its callbacks, and the
 // ProgressInfo the module reports through Progress. Offsets are those of the 32-bit module;
 // the 64-bit build keeps the field order with natural sizes and alignment.
-#ifndef VORM_PLUGIN_LOAD_CONTEXT_H
-#define VORM_PLUGIN_LOAD_CONTEXT_H
+#ifndef VORM_BOUNDARY_LOAD_CONTEXT_H
+#define VORM_BOUNDARY_LOAD_CONTEXT_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "boundary/codes.h"
 #include "core/basic_string.h"
 #include "core/layout_check.h"
 #include "core/ptr_array.h"
-#include "plugin/codes.h"
 
 // One report of a long operation, built on the module's stack and valid during the call only.
 struct ProgressInfo {

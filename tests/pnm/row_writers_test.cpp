@@ -1,5 +1,5 @@
 // The writer's exact bytes for every magic, over a file stream and a memory stream alike.
-#include "pnm/pnm_writer.h"
+#include "pnm/row_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "core/vmem_stream.h"
 #include "core/vstdio_file_stream.h"
+#include "pnm/pnm_header.h"
+#include "pnm/pnm_kind.h"
 #include "support/test_files.h"
 
 namespace {
@@ -42,9 +44,10 @@ const Case kCases[] = {
 // clang-format on
 
 void WriteCase(VStream& stream, const Case& c) {
-  WritePnmHeader(stream, c.magic, c.width, static_cast<uint32_t>(c.rows.size()));
+  const PnmKind& kind = *FindPnmKind(static_cast<uint8_t>(c.magic));
+  WritePnmHeader(stream, kind, c.width, static_cast<uint32_t>(c.rows.size()));
   for (const Bytes& row : c.rows)
-    WritePnmRow(stream, c.magic, row.data(), c.width);
+    kind.writeRow(stream, row.data(), c.width);
   EXPECT_FALSE(stream.HasError()) << c.name;
 }
 
@@ -110,7 +113,7 @@ TEST(PnmWriter, RowsAsWrittenSampleBySample) {
         byte = static_cast<uint8_t>(random());
       VMemStream fast(nullptr, nullptr, nullptr, 0, 0), plain(nullptr, nullptr, nullptr, 0, 0);
       for (int i = 0; i < 2; ++i) {
-        WritePnmRow(fast, magic, row.data(), width);
+        FindPnmKind(static_cast<uint8_t>(magic))->writeRow(fast, row.data(), width);
         WriteRowSampleBySample(plain, magic, row.data(), width);
       }
       EXPECT_EQ(Written(fast), Written(plain)) << magic << ", width " << width;

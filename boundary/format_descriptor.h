@@ -1,12 +1,12 @@
 // The host's format descriptors, built by its DescriptorFactory during GetFilterInfo. The
 // record is the host's own; the module keeps no copy and only sets the RAW mark.
-#ifndef VORM_PLUGIN_FORMAT_DESCRIPTOR_H
-#define VORM_PLUGIN_FORMAT_DESCRIPTOR_H
+#ifndef VORM_BOUNDARY_FORMAT_DESCRIPTOR_H
+#define VORM_BOUNDARY_FORMAT_DESCRIPTOR_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/codes.h"
+#include "boundary/codes.h"
 
 struct FormatDescriptor;  // defined by the host
 

@@ -1,13 +1,13 @@
 // The module's five exports: plain C functions (cdecl), exported under these names. Hosts look
 // them up at run time and call them through these pointer types.
-#ifndef VORM_PLUGIN_EXPORTS_H
-#define VORM_PLUGIN_EXPORTS_H
+#ifndef VORM_BOUNDARY_EXPORTS_H
+#define VORM_BOUNDARY_EXPORTS_H
 
+#include "boundary/codes.h"
+#include "boundary/format_descriptor.h"
+#include "boundary/format_records.h"
+#include "boundary/load_context.h"
 #include "core/ptr_array.h"
-#include "plugin/codes.h"
-#include "plugin/format_descriptor.h"
-#include "plugin/format_records.h"
-#include "plugin/load_context.h"
 
 // Appends the descriptors of PBM, PGM, PPM and RAW to the host's list (of FormatDescriptor*).
 using GetFilterInfoFn = void (*)(DescriptorFactory factory, core::ptr_array* list);

@@ -1,9 +1,9 @@
 // LoadImageThumbnail for RAW files: the guessed layout, only the rows the thumbnail takes read
 // (the others are sought over), each decoded to 32-bit pixels for the scaler.
 #include "core/byte_counts.h"
+#include "plugin/codec.h"
 #include "plugin/image_handover.h"
-#include "plugin/progress.h"
-#include "raw/raw_flows.h"
+#include "plugin/row_loops.h"
 #include "raw/raw_layout.h"
 #include "raw/raw_row_decoder.h"
 #include "thumbnail/thumb_scaler.h"
@@ -15,31 +15,21 @@ ResultCode RawThumbnail(VStream& stream, LoadContext& context) {
   const int32_t width = layout.width, height = layout.height;
   std::optional<RawRowBytes> rows = MeasureRows(layout);
   if (!rows) return ResultCode::OMEM;
-  ThumbScaler scaler(context, context.thumbWidth, context.thumbHeight, width, height, 32,
-                     layout.samples.channels == 4, nullptr);
+  ThumbScaler scaler(PixelCallbacksOf(context), context.thumbWidth, context.thumbHeight, width,
+                     height, 32, layout.samples.channels == 4, nullptr);
   if (!scaler.ready()) return ResultCode::OMEM;
-  RowProgress progress(context, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                       static_cast<uint32_t>(height), "loading...");
+  RowProgress progress(context, width, height, "loading...");
   RawRowDecoder decoder(stream, layout, *rows, 32);
   if (!decoder.Prepare()) return ResultCode::OMEM;
 
-  ResultCode result = ResultCode::RCOK;
-  for (int32_t y = 0; y < height; ++y) {
-    if (!progress.BeforeRow(static_cast<uint32_t>(y))) {
-      result = ResultCode::USRA;
-      break;
-    }
-    if (!scaler.WantRow()) continue;
+  const ResultCode result = ReadImageRows(progress, height, [&](int32_t y) {
+    if (!scaler.WantRow()) return RowRead::kNext;
     const uint8_t* row = decoder.Decode(y);
     // Rows past the end of a file shorter than its guess repeat the last row read.
-    if (row == nullptr) {
-      if (y == 0) result = ResultCode::BADI;
-      break;
-    }
+    if (row == nullptr) return RowRead::kDataEnds;
     scaler.PushRow(row);
-  }
-  progress.Finish();
+    return RowRead::kNext;
+  });
   if (result != ResultCode::RCOK) return result;
-
-  return AppendThumbnail(context, scaler);
+  return HandOverThumbnail(context, scaler);
 }

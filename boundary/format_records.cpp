@@ -1,4 +1,4 @@
-#include "plugin/format_records.h"
+#include "boundary/format_records.h"
 
 #include "core/allocate.h"
 

@@ -2,13 +2,13 @@
 // host (GetFileInfo), and options records the host hands in (SaveImageData, RAW loading). All
 // are polymorphic: the host deletes information records through their virtual destructor, and
 // SaveImageData checks the dynamic type of its options. Offsets are those of the 32-bit module.
-#ifndef VORM_PLUGIN_FORMAT_RECORDS_H
-#define VORM_PLUGIN_FORMAT_RECORDS_H
+#ifndef VORM_BOUNDARY_FORMAT_RECORDS_H
+#define VORM_BOUNDARY_FORMAT_RECORDS_H
 
 #include <cstdint>
 
+#include "boundary/codes.h"
 #include "core/layout_check.h"
-#include "plugin/codes.h"
 
 namespace pix {
 

@@ -1,0 +1,70 @@
+// The row loops of the flows: the rows of a file read into an image or a thumbnail, and the rows
+// of an image written into a file, each row after its progress report. What one row takes is
+// the flow's; how the rows begin and end, with their reports and results, is here.
+#ifndef VORM_PLUGIN_ROW_LOOPS_H
+#define VORM_PLUGIN_ROW_LOOPS_H
+
+#include <cstdint>
+
+#include "boundary/codes.h"
+#include "boundary/image.h"
+#include "core/vstream.h"
+#include "image/row_converter.h"
+#include "plugin/image_rows.h"
+#include "plugin/progress.h"
+
+// What reading one row came to.
+enum class RowRead {
+  kNext,      // the row was read, or passed over: on to the next
+  kDataEnds,  // the data holds no more rows: they end here, 'BADI' when this is the first
+  kBad,       // bad data: 'BADI' at once, without the closing report
+};
+
+// Rows 0 to rows - 1, each read by read(y) after its report: 'RCOK', 'USRA' when the host
+// cancels, 'BADI' as read says. The closing report follows the rows, after a cancel too.
+template <typename ReadRow>
+ResultCode ReadImageRows(RowProgress& progress, int32_t rows, ReadRow read) {
+  ResultCode result = ResultCode::RCOK;
+  for (int32_t y = 0; y < rows; ++y) {
+    if (!progress.BeforeRow(static_cast<uint32_t>(y))) {
+      result = ResultCode::USRA;
+      break;
+    }
+    const RowRead row = read(y);
+    if (row == RowRead::kBad) return ResultCode::BADI;
+    if (row == RowRead::kDataEnds) {
+      if (y == 0) result = ResultCode::BADI;
+      break;
+    }
+  }
+  progress.Finish();
+  return result;
+}
+
+// Every row of the image converted to targetDepth bits, each handed to write(row), which
+// answers false when it could not store it, then the stream flushed: 'RCOK', 'IERR' when the
+// rows cannot be converted, 'USRA' when the host cancels, 'WERR' when a row was not stored or
+// the stream reports an error. The closing report follows the rows whatever the result.
+template <typename WriteRow>
+ResultCode WriteImageRows(VStream& stream, const Image& image, uint32_t targetDepth, bool grey,
+                          RowProgress& progress, WriteRow write) {
+  const auto writeAll = [&] {
+    RowConverter converter;
+    if (!PrepareImageRows(image, targetDepth, grey, converter)) return ResultCode::IERR;
+    const auto height = static_cast<uint32_t>(image.height);
+    for (uint32_t y = 0; y < height; ++y) {
+      if (!progress.BeforeRow(y)) return ResultCode::USRA;
+      const uint8_t* row = converter.Convert(static_cast<int32_t>(y));
+      if (row == nullptr) return ResultCode::IERR;
+      if (!write(row)) return ResultCode::WERR;
+    }
+    return ResultCode::RCOK;
+  };
+  const ResultCode result = writeAll();
+  progress.Finish();
+  // Buffered bytes meet a full disk only when they leave: flushed before the error check.
+  stream.Flush();
+  return stream.HasError() ? ResultCode::WERR : result;
+}
+
+#endif

@@ -1,0 +1,179 @@
+// The first pass of the colour tree's filing: which cubes of each level the pixels enter, and
+// the sums of the pixels of each cube down to a tally level.
+#ifndef VORM_QUANTIZE_COLOR_TREE_CENSUS_H
+#define VORM_QUANTIZE_COLOR_TREE_CENSUS_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/allocate.h"
+#include "quantize/color_node.h"
+#include "quantize/color_paths.h"
+
+// Filing a pixel gives it to the leaf of its cube at the current depth, creating the nodes on
+// the way, and adds 2^levelShift[level] to the weight of every node it passes; before a pixel,
+// more than kMaxLiveNodes live nodes cut the deepest level. Nothing reads a weight or a count
+// while pixels are filed, and the tree that the pixels leave behind does not depend on their
+// order once the depth it ends at is known: its live nodes are the cubes down to that depth
+// that some pixel entered, each leaf holding all the pixels of its cube, each weight summing
+// the pixels below. What the order decides is when the tree is cut, and how many colour cells
+// it counts on the way. So filing starts with a census, pixel after pixel, of the cubes entered
+// at each level, which makes the cuts and counts the cells exactly as the tree would; then the
+// tree is built at the depth the census ended at.
+
+// The census: one bit per cube of each level, set when a pixel first enters it. It also sums
+// the pixels of each cube of the tally level (the starting depth, at most 6): when the census
+// ends at that depth or above, the leaves are made from those sums without a second pass. The
+// sums of the last few pixels of a cube are small enough to stay close to the processor; they
+// go to the cube's full sums every 256 pixels.
+class TreeCensus {
+ public:
+  // From a tree of the given depth and live nodes (the root included); more than maxLiveNodes
+  // live nodes cut the deepest level before the next pixel.
+  TreeCensus(uint32_t depth, uint32_t liveNodes, uint32_t maxLiveNodes)
+      : depth_(depth),
+        nodes_(liveNodes),
+        maxLiveNodes_(maxLiveNodes),
+        tallyLevel_(std::min(depth, kTallyLevel)),
+        tallyShift_(3 * (8 - tallyLevel_)) {}
+  TreeCensus(const TreeCensus&) = delete;
+  TreeCensus& operator=(const TreeCensus&) = delete;
+
+  bool Prepare() {
+    size_t words = 0;
+    for (uint32_t level = 1; level <= depth_; ++level) {
+      first_[level] = words;
+      words += std::max<size_t>(size_t{1} << 3 * level >> 6, 1);
+    }
+    const size_t cubes = size_t{1} << 3 * tallyLevel_;
+    if (!entered_.TryReset(words) || !recent_.TryReset(cubes) || !totals_.TryReset(cubes)) {
+      return false;
+    }
+    std::fill_n(entered_.get(), words, uint64_t{0});
+    std::fill_n(recent_.get(), cubes, RecentTally{});
+    std::fill_n(totals_.get(), cubes, CubeTotal{});
+    return true;
+  }
+
+  // Counts count pixels of step bytes from pixel on, passing over those whose fourth byte is 0
+  // when skipTransparent is set.
+  void Count(const uint8_t* pixel, uint32_t count, uint32_t step, bool skipTransparent) {
+    RecentTally* const recent = recent_.get();
+    const uint32_t tallyShift = tallyShift_;
+    uint32_t shift = 3 * (8 - depth_);  // from a level-8 path to a cube of the current depth
+    const uint64_t* entered = entered_.get() + first_[depth_];
+    for (uint32_t i = 0; i < count; ++i, pixel += step) {
+      if (skipTransparent && pixel[3] == 0) continue;
+      if (nodes_ > maxLiveNodes_) {
+        // The cut folds every cube of the deepest level.
+        nodes_ -= cells_[depth_];
+        --depth_;
+        shift = 3 * (8 - depth_);
+        entered = entered_.get() + first_[depth_];
+      }
+      const uint32_t path = PathOf(pixel);
+      const uint32_t tallied = path >> tallyShift;
+      RecentTally& tally = recent[tallied];
+      // A cube of the tally level with recent pixels was entered, and so were the cubes above
+      // it; others are looked up.
+      const uint32_t cube = path >> shift;
+      if ((tally.count == 0 || shift < tallyShift) &&
+          (entered[cube / 64] >> (cube % 64) & 1) == 0) {
+        Enter(path);
+      }
+      if (tally.count == kMaxRecent) Total(tallied);
+      ++tally.count;
+      for (uint32_t c = 0; c < 3; ++c)
+        tally.sum[c] = static_cast<uint16_t>(tally.sum[c] + pixel[c]);
+    }
+  }
+
+  // The depth the census ended at, and the colour cells it counted on the way.
+  uint32_t depth() const { return depth_; }
+  uint32_t cells() const { return colours_; }
+
+  // Whether the census ended no deeper than its tallies reach.
+  bool Tallied() const { return depth_ <= tallyLevel_; }
+
+  // The leaves of the census's depth and the nodes above them, made from the tallies, which go
+  // through the cubes in the order of their paths: the cubes of one leaf follow each other.
+  // leafAt(key) gives the leaf whose path has the child positions of key, or null when a node
+  // cannot be allocated, and then so does this.
+  template <typename LeafAt>
+  bool MakeLeaves(LeafAt leafAt) {
+    const uint32_t merge = 3 * (tallyLevel_ - depth_);
+    const uint32_t cubes = 1u << 3 * tallyLevel_;
+    ColorNode* leaf = nullptr;
+    uint32_t leafKey = 0;
+    for (uint32_t cube = 0; cube < cubes; ++cube) {
+      Total(cube);
+      const CubeTotal& total = totals_[cube];
+      if (total.count == 0) continue;
+      if (leaf == nullptr || cube >> merge != leafKey) {
+        leafKey = cube >> merge;
+        leaf = leafAt(leafKey);
+        if (leaf == nullptr) return false;
+      }
+      leaf->count += static_cast<uint32_t>(total.count);
+      for (uint32_t c = 0; c < 3; ++c)
+        leaf->sum[c] += total.sum[c];
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kTallyLevel = 6;
+  // Sums of this many bytes fit 16 bits.
+  static constexpr uint16_t kMaxRecent = 256;
+
+  struct RecentTally {
+    uint16_t count;
+    uint16_t sum[3];
+  };
+  struct CubeTotal {
+    uint64_t count;
+    uint64_t sum[3];
+  };
+
+  bool Entered(uint32_t level, uint32_t path) const {
+    const uint32_t cube = path >> 3 * (8 - level);
+    return (entered_[first_[level] + cube / 64] >> (cube % 64) & 1) != 0;
+  }
+
+  // A pixel enters a cube of the current depth for the first time: the nodes of that cube and
+  // of the cubes above it that no pixel entered before are created.
+  void Enter(uint32_t path) {
+    ++colours_;
+    for (uint32_t level = depth_; level >= 1 && !Entered(level, path); --level) {
+      const uint32_t cube = path >> 3 * (8 - level);
+      entered_[first_[level] + cube / 64] |= uint64_t{1} << (cube % 64);
+      ++cells_[level];
+      ++nodes_;
+    }
+  }
+
+  // A cube's recent pixels go to its totals.
+  void Total(uint32_t cube) {
+    RecentTally& recent = recent_[cube];
+    CubeTotal& total = totals_[cube];
+    total.count += recent.count;
+    for (uint32_t c = 0; c < 3; ++c)
+      total.sum[c] += recent.sum[c];
+    recent = RecentTally{};
+  }
+
+  uint32_t depth_;
+  uint32_t nodes_;  // live nodes, the root included
+  const uint32_t maxLiveNodes_;
+  uint32_t colours_ = 0;
+  uint32_t cells_[9] = {};  // cubes entered at each level
+  size_t first_[9] = {};    // each level's first word
+  core::scoped_buffer<uint64_t> entered_;
+  const uint32_t tallyLevel_;
+  const uint32_t tallyShift_;  // from a level-8 path to a cube of the tally level
+  core::scoped_buffer<RecentTally> recent_;
+  core::scoped_buffer<CubeTotal> totals_;
+};
+
+#endif
