@@ -11,7 +11,10 @@ function(vorm_library name)
   endif()
 endfunction()
 
-# The C++ run-time DLLs that the Windows module and programs load, copied beside them.
+# The C++ run-time DLLs that the Windows module and programs load, beside them in the build tree
+# and in installations. The copies lose their debug information (libstdc++-6.dll is 21 MB with
+# it, 4 MB without) and, as the module, the time of the link in their header, which strip would
+# otherwise set to the time of the copy.
 if(WIN32)
   set(VORM_RUNTIME_DLLS)
   foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
@@ -21,17 +24,13 @@ if(WIN32)
     if(NOT EXISTS "${path}")
       message(FATAL_ERROR "run-time DLL ${dll} not found")
     endif()
-    list(APPEND VORM_RUNTIME_DLLS "${path}")
-  endforeach()
-  set(copied)
-  foreach(path ${VORM_RUNTIME_DLLS})
-    get_filename_component(dll "${path}" NAME)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${dll}
-                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${path} ${CMAKE_BINARY_DIR}/${dll}
+                       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+                               ${CMAKE_STRIP} --strip-debug -o ${CMAKE_BINARY_DIR}/${dll} ${path}
                        DEPENDS ${path})
-    list(APPEND copied ${CMAKE_BINARY_DIR}/${dll})
+    list(APPEND VORM_RUNTIME_DLLS ${CMAKE_BINARY_DIR}/${dll})
   endforeach()
-  add_custom_target(vorm_runtime_dlls ALL DEPENDS ${copied})
+  add_custom_target(vorm_runtime_dlls ALL DEPENDS ${VORM_RUNTIME_DLLS})
 endif()
 
 # vorm_program(NAME SOURCES... [LIBS ...]): an executable that runs from the build tree.
