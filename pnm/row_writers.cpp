@@ -137,3 +137,11 @@ void WriteGreyBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
 void WriteColourBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
   WriteBinaryRow(stream, row, width, 24);
 }
+
+void WriteByteTextRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteSampleText<1, 1>(stream, row, width);
+}
+
+void WriteByteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteBinaryRow(stream, row, width, 8);
+}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "image/pixel_rows_forms.h"
+#include "platform/processor.h"
 #include "pnm/raster_decoder.h"
 #include "pnm/row_decoders.h"
 #include "pnm/sample_reader.h"
@@ -204,6 +206,60 @@ TEST(SampleScale, RoundsToNearest) {
     SampleScale scale;
     ASSERT_TRUE(scale.Prepare(c.maximum));
     EXPECT_EQ(scale(c.sample), c.value) << c.maximum << " " << c.sample;
+  }
+}
+
+// For the largest maximum the table is a division by 257, which the forms of every level the
+// processor runs give for every sample.
+TEST(SampleScale, LargestMaximumIsTheDivisionBy257) {
+  SampleScale scale;
+  ASSERT_TRUE(scale.Prepare(65535));
+  test::Bytes wide;
+  test::Bytes expected;
+  for (uint32_t v = 0; v <= 65535; ++v) {
+    ASSERT_EQ(scale(v), (v + 128) / 257) << v;
+    wide.push_back(static_cast<uint8_t>(v >> 8));
+    wide.push_back(static_cast<uint8_t>(v));
+    expected.push_back(scale(v));
+  }
+  for (int32_t level = 0; level <= platform::ProbeProcessor(); ++level) {
+    test::Bytes bytes(expected.size());
+    PixelRowFormsAt(level).wideSamplesToBytes(wide.data(), bytes.data(), 65536);
+    EXPECT_EQ(bytes, expected) << "level " << level;
+  }
+}
+
+TEST(BinaryRow, TwoByteSamplesOfEveryWidthAsTheTable) {
+  // The largest maximum takes the whole-row division, the others the table per sample.
+  std::mt19937 random(41);
+  std::vector<int32_t> widths;
+  for (int32_t width = 1; width <= 64; ++width)
+    widths.push_back(width);
+  widths.push_back(1021);
+  for (uint32_t maximum : {65535u, 65534u, 1000u, 256u}) {
+    SampleScale scale;
+    ASSERT_TRUE(scale.Prepare(maximum));
+    for (int32_t width : widths) {
+      for (int channels : {1, 3}) {
+        const size_t samples = size_t(width) * channels;
+        test::Bytes stored(2 * samples);
+        for (uint8_t& byte : stored)
+          byte = static_cast<uint8_t>(random());
+        test::StreamOver stream(Input::kMemory, stored);
+        std::vector<uint8_t> scratch(stored.size());
+        std::vector<uint32_t> row(width, 0xDEADBEEF);
+        ASSERT_TRUE(DecodeBinaryRow(*stream, row.data(), width, channels, scale, scratch.data()));
+        for (int32_t x = 0; x < width; ++x) {
+          uint32_t s[3];
+          for (int c = 0; c < 3; ++c) {
+            const size_t i = size_t(x) * channels + (channels == 1 ? 0 : c);
+            s[c] = scale(uint32_t{stored[2 * i]} << 8 | stored[2 * i + 1]);
+          }
+          ASSERT_EQ(row[x], 0xFF000000u | s[0] << 16 | s[1] << 8 | s[2])
+              << maximum << " " << width << " " << channels << " " << x;
+        }
+      }
+    }
   }
 }
 
