@@ -104,6 +104,44 @@ TEST_P(Decoders, AsciiRasterLeavesTheStreamAfterItsLastSample) {
   EXPECT_EQ(stream->GetByte(), '\n');
 }
 
+TEST_P(Decoders, SkippedRowsLandWhereReadingThemWould) {
+  // Four rows of each binary variant, the first and the fourth told apart; the middle two are
+  // sought over at once.
+  struct Case {
+    const char* name;
+    std::string file;
+    uint32_t lastPixel;
+  };
+  const Case cases[] = {
+      {"P4", std::string("P4 9 4\n\x80\x00\x00\x00\x00\x00\x7F\xFF", 15), K},
+      {"P5", std::string("P5 2 4 255\n\x00\x00\x01\x01\x02\x02\x03\x80", 19), 0xFF808080},
+      {"P6 16-bit",
+       std::string("P6 1 4 65535\n") + std::string(18, '\x11') + std::string("\xFF\xFF\0\0\0\0", 6),
+       0xFFFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::StreamOver stream(GetParam(), test::ToBytes(c.file));
+    PnmHeader header;
+    ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+    RasterDecoder decoder(*stream, header);
+    ASSERT_TRUE(decoder.Prepare());
+    std::vector<uint32_t> row(header.width);
+    ASSERT_TRUE(decoder.DecodeRow(row.data()));
+    ASSERT_TRUE(decoder.SkipRows(2));
+    ASSERT_TRUE(decoder.DecodeRow(row.data()));
+    EXPECT_EQ(row.back(), c.lastPixel);
+    EXPECT_EQ(stream->Tell(), static_cast<int64_t>(c.file.size()));
+  }
+  // Text rows have no length to seek over.
+  test::StreamOver stream(GetParam(), test::ToBytes("P2 1 2 255\n1 2\n"));
+  PnmHeader header;
+  ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+  RasterDecoder decoder(*stream, header);
+  ASSERT_TRUE(decoder.Prepare());
+  EXPECT_FALSE(decoder.SkipRows(1));
+}
+
 // Decodes every row of a whole file in compact form, rows one after another.
 Decoded DecodeAllCompact(Input input, const std::string& file, int32_t* depth) {
   test::StreamOver stream(input, test::ToBytes(file));
