@@ -175,20 +175,37 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
 }
 
 TEST(PixelRows, EachLevelChoosesItsForms) {
+  const PixelRowForms plain = {
+      RgbToPixelsPlain,         GreyToPixelsPlain,       SwapTriplesPlain,
+      FirstOfTriplesPlain,      WideSamplesToBytesPlain, PixelsToTriplesPlain,
+      PixelsToGreyTriplesPlain, PixelsToGreyPlain,       PixelsToFirstsPlain};
+  const PixelRowForms sse2 = {RgbToPixelsSse2,         GreyToPixelsSse2,       SwapTriplesSse2,
+                              FirstOfTriplesSse2,      WideSamplesToBytesSse2, PixelsToTriplesSse2,
+                              PixelsToGreyTriplesSse2, PixelsToGreySse2,       PixelsToFirstsSse2};
+  const PixelRowForms avx2 = {RgbToPixelsAvx2,         GreyToPixelsAvx2,       SwapTriplesAvx2,
+                              FirstOfTriplesAvx2,      WideSamplesToBytesAvx2, PixelsToTriplesAvx2,
+                              PixelsToGreyTriplesAvx2, PixelsToGreyAvx2,       PixelsToFirstsAvx2};
   struct Choice {
     int32_t level;
-    ExpandRowFn rgbToPixels;
-    PackRowFn pixelsToGrey;
-    ByteRowFn wideSamplesToBytes;
+    const PixelRowForms& forms;
   };
-  for (const Choice& c : {Choice{0, RgbToPixelsPlain, PixelsToGreyPlain, WideSamplesToBytesPlain},
-                          Choice{2, RgbToPixelsPlain, PixelsToGreyPlain, WideSamplesToBytesPlain},
-                          Choice{3, RgbToPixelsSse2, PixelsToGreySse2, WideSamplesToBytesSse2},
-                          Choice{4, RgbToPixelsAvx2, PixelsToGreyAvx2, WideSamplesToBytesAvx2}}) {
+  for (const Choice& c :
+       {Choice{0, plain}, Choice{1, plain}, Choice{2, plain}, Choice{3, sse2}, Choice{4, avx2}}) {
     const PixelRowForms& forms = PixelRowFormsAt(c.level);
-    EXPECT_EQ(forms.rgbToPixels, c.rgbToPixels) << c.level;
-    EXPECT_EQ(forms.pixelsToGrey, c.pixelsToGrey) << c.level;
-    EXPECT_EQ(forms.wideSamplesToBytes, c.wideSamplesToBytes) << c.level;
+    for (ExpandRowFn PixelRowForms::*form :
+         {&PixelRowForms::rgbToPixels, &PixelRowForms::greyToPixels}) {
+      EXPECT_EQ(forms.*form, c.forms.*form) << c.level;
+    }
+    for (ByteRowFn PixelRowForms::*form :
+         {&PixelRowForms::swapTriples, &PixelRowForms::firstOfTriples,
+          &PixelRowForms::wideSamplesToBytes}) {
+      EXPECT_EQ(forms.*form, c.forms.*form) << c.level;
+    }
+    for (PackRowFn PixelRowForms::*form :
+         {&PixelRowForms::pixelsToTriples, &PixelRowForms::pixelsToGreyTriples,
+          &PixelRowForms::pixelsToGrey, &PixelRowForms::pixelsToFirsts}) {
+      EXPECT_EQ(forms.*form, c.forms.*form) << c.level;
+    }
   }
 }
 
