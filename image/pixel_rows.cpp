@@ -24,7 +24,34 @@ constexpr BitPixels MakeBitPixels() {
 
 constexpr BitPixels kBitPixels = MakeBitPixels();
 
+constexpr PixelRowForms kPlainForms = {
+    RgbToPixelsPlain,         GreyToPixelsPlain,       SwapTriplesPlain,
+    FirstOfTriplesPlain,      WideSamplesToBytesPlain, PixelsToTriplesPlain,
+    PixelsToGreyTriplesPlain, PixelsToGreyPlain,       PixelsToFirstsPlain,
+};
+
+constexpr PixelRowForms kSse2Forms = {
+    RgbToPixelsSse2,         GreyToPixelsSse2,       SwapTriplesSse2,
+    FirstOfTriplesSse2,      WideSamplesToBytesSse2, PixelsToTriplesSse2,
+    PixelsToGreyTriplesSse2, PixelsToGreySse2,       PixelsToFirstsSse2,
+};
+
+constexpr PixelRowForms kAvx2Forms = {
+    RgbToPixelsAvx2,         GreyToPixelsAvx2,       SwapTriplesAvx2,
+    FirstOfTriplesAvx2,      WideSamplesToBytesAvx2, PixelsToTriplesAvx2,
+    PixelsToGreyTriplesAvx2, PixelsToGreyAvx2,       PixelsToFirstsAvx2,
+};
+
+const PixelRowForms& Forms() {
+  return PixelRowFormsAt(processorLevel);
+}
+
 }  // namespace
+
+const PixelRowForms& PixelRowFormsAt(int32_t level) {
+  if (level >= 4) return kAvx2Forms;
+  return level == 3 ? kSse2Forms : kPlainForms;
+}
 
 void BitsToPixels(const uint8_t* bits, uint32_t* pixels, uint32_t count) {
   const uint32_t whole = count / 8;
@@ -35,31 +62,38 @@ void BitsToPixels(const uint8_t* bits, uint32_t* pixels, uint32_t count) {
 }
 
 void RgbToPixels(const uint8_t* rgb, uint32_t* pixels, uint32_t count) {
-  ProcessorRunsSse2() ? RgbToPixelsSse2(rgb, pixels, count) : RgbToPixelsPlain(rgb, pixels, count);
+  Forms().rgbToPixels(rgb, pixels, count);
 }
 
 void GreyToPixels(const uint8_t* grey, uint32_t* pixels, uint32_t count) {
-  ProcessorRunsSse2() ? GreyToPixelsSse2(grey, pixels, count)
-                      : GreyToPixelsPlain(grey, pixels, count);
+  Forms().greyToPixels(grey, pixels, count);
+}
+
+void WideSamplesToBytes(const uint8_t* wide, uint8_t* bytes, uint32_t count) {
+  Forms().wideSamplesToBytes(wide, bytes, count);
 }
 
 void PixelsToTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bool swapRedBlue) {
-  ProcessorRunsSse2() ? PixelsToTriplesSse2(pixels, triples, count, swapRedBlue)
-                      : PixelsToTriplesPlain(pixels, triples, count, swapRedBlue);
+  Forms().pixelsToTriples(pixels, triples, count, swapRedBlue);
 }
 
 void PixelsToGreyTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count,
                          bool swapRedBlue) {
-  ProcessorRunsSse2() ? PixelsToGreyTriplesSse2(pixels, triples, count, swapRedBlue)
-                      : PixelsToGreyTriplesPlain(pixels, triples, count, swapRedBlue);
+  Forms().pixelsToGreyTriples(pixels, triples, count, swapRedBlue);
+}
+
+void PixelsToGrey(const uint8_t* pixels, uint8_t* grey, uint32_t count, bool swapRedBlue) {
+  Forms().pixelsToGrey(pixels, grey, count, swapRedBlue);
+}
+
+void PixelsToFirsts(const uint8_t* pixels, uint8_t* firsts, uint32_t count, bool swapRedBlue) {
+  Forms().pixelsToFirsts(pixels, firsts, count, swapRedBlue);
 }
 
 void FirstOfTriples(const uint8_t* triples, uint8_t* firsts, uint32_t count) {
-  ProcessorRunsSse2() ? FirstOfTriplesSse2(triples, firsts, count)
-                      : FirstOfTriplesPlain(triples, firsts, count);
+  Forms().firstOfTriples(triples, firsts, count);
 }
 
 void SwapTriples(const uint8_t* triples, uint8_t* swapped, uint32_t count) {
-  ProcessorRunsSse2() ? SwapTriplesSse2(triples, swapped, count)
-                      : SwapTriplesPlain(triples, swapped, count);
+  Forms().swapTriples(triples, swapped, count);
 }

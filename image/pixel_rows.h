@@ -1,5 +1,5 @@
 // The whole-row layout changes that decoding and saving spend their time in. Each has a plain
-// form and a vector form for processors of level 3 (SSE2) that gives the same bytes
+// form and vector forms for processors of levels 3 (SSE2) and 4 (AVX2) that give the same bytes
 // (pixel_rows_forms.h); the functions here pick the form by the processor level probed at load. A
 // pixel is the 32-bit value 0xAARRGGBB, stored as the bytes blue, green, red, alpha.
 #ifndef VORM_IMAGE_PIXEL_ROWS_H
@@ -23,6 +23,10 @@ void SwapTriples(const uint8_t* triples, uint8_t* swapped, uint32_t count);
 // Byte 0 of each of count triples: the sample a P5 row keeps of a converted 24-bit row.
 void FirstOfTriples(const uint8_t* triples, uint8_t* firsts, uint32_t count);
 
+// count samples of two bytes, the most significant first, of maximum 65535, brought to 8 bits:
+// (v x 255 + 32767) div 65535, which is (v + 128) div 257 for every v. The rows do not overlap.
+void WideSamplesToBytes(const uint8_t* wide, uint8_t* bytes, uint32_t count);
+
 // count bits, the most significant first, to pixels: 1 black, 0 white (image/colours.h). A
 // table of eight pixels per byte serves every processor.
 void BitsToPixels(const uint8_t* bits, uint32_t* pixels, uint32_t count);
@@ -34,5 +38,10 @@ void PixelsToTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bo
 // The same triples made grey: each of the three bytes is the grey value (image/colours.h) of
 // the triple that PixelsToTriples would give, its byte 0 taken as red.
 void PixelsToGreyTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bool swapRedBlue);
+
+// Byte 0 alone of each of count triples that PixelsToTriples and PixelsToGreyTriples would
+// give: the pixel's byte 0, or byte 2 when swapped; its grey value.
+void PixelsToFirsts(const uint8_t* pixels, uint8_t* firsts, uint32_t count, bool swapRedBlue);
+void PixelsToGrey(const uint8_t* pixels, uint8_t* grey, uint32_t count, bool swapRedBlue);
 
 #endif

@@ -56,14 +56,56 @@ VORM_SSE2_INLINE void StoreTriples(uint8_t* at, __m128i lanes) {
   std::memcpy(at + 8, &last, 4);
 }
 
-// The grey value of four pixels, one in each lane: bytes 0 and 2 weighted in one
-// multiplication of 16-bit pairs, byte 1 in another; the weights in the order of bytes 0 to 2.
-VORM_SSE2_INLINE __m128i GreyOfFour(__m128i pixels, __m128i outerWeights, __m128i middleWeight) {
-  const __m128i low = Dwords(0x00FF00FF);
-  const __m128i outer = _mm_madd_epi16(_mm_and_si128(pixels, low), outerWeights);
-  const __m128i middle =
-      _mm_madd_epi16(_mm_and_si128(_mm_srli_epi32(pixels, 8), low), middleWeight);
-  return _mm_srli_epi32(_mm_add_epi32(outer, middle), 8);
+// The grey value of four pixels, one in each 32-bit lane: bytes 0 and 2 weighted in one
+// multiplication of 16-bit pairs, byte 1 in another (its pair's other weight, for alpha, 0).
+struct GreyOfFour {
+  __m128i outerWeights;  // two 16-bit weights in each lane: byte 0's and byte 2's
+  __m128i middleWeight;
+
+  VORM_SSE2_INLINE __m128i operator()(__m128i pixels) const {
+    const __m128i low = Dwords(0x00FF00FF);
+    const __m128i outer = _mm_madd_epi16(_mm_and_si128(pixels, low), outerWeights);
+    const __m128i middle =
+        _mm_madd_epi16(_mm_and_si128(_mm_srli_epi32(pixels, 8), low), middleWeight);
+    return _mm_srli_epi32(_mm_add_epi32(outer, middle), 8);
+  }
+};
+
+// The red, green and blue weights go to the triple's bytes 0, 1 and 2, which are pixel bytes
+// 2, 1, 0 when swapped.
+VORM_SSE2_INLINE GreyOfFour GreyWeights(bool swapRedBlue) {
+  return {swapRedBlue ? Dwords(kGreyWeightRed << 16 | kGreyWeightBlue)
+                      : Dwords(kGreyWeightBlue << 16 | kGreyWeightRed),
+          Dwords(kGreyWeightGreen)};
+}
+
+// Byte 0 of the triple of four pixels, one in each 32-bit lane: pixel byte 2 when swapped.
+struct FirstOfFour {
+  __m128i shift;
+
+  VORM_SSE2_INLINE __m128i operator()(__m128i pixels) const {
+    return _mm_and_si128(_mm_srl_epi32(pixels, shift), Dwords(0xFF));
+  }
+};
+
+VORM_SSE2_INLINE FirstOfFour FirstOfTriple(bool swapRedBlue) {
+  return {_mm_cvtsi32_si128(swapRedBlue ? 16 : 0)};
+}
+
+// One byte of each pixel, sixteen pixels a round: byteOfFour gives four pixels' bytes, one in
+// each 32-bit lane; they fit 16 bits and 8 bits, so the packs keep them. Answers the pixels
+// done.
+template <typename ByteOfFour>
+VORM_SSE2_INLINE uint32_t PackBytesOfPixels(const uint8_t* pixels, uint8_t* bytes, uint32_t count,
+                                            ByteOfFour byteOfFour) {
+  uint32_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    const uint8_t* in = pixels + 4 * x;
+    const __m128i a = byteOfFour(Load(in)), b = byteOfFour(Load(in + 16));
+    const __m128i c = byteOfFour(Load(in + 32)), d = byteOfFour(Load(in + 48));
+    Store(bytes + x, _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  }
+  return x;
 }
 
 // Bytes 0, 3, 6 and 9 of 16 bytes, in the first 32-bit lane.
@@ -117,20 +159,27 @@ VORM_SSE2 void PixelsToTriplesSse2(const uint8_t* pixels, uint8_t* triples, uint
 
 VORM_SSE2 void PixelsToGreyTriplesSse2(const uint8_t* pixels, uint8_t* triples, uint32_t count,
                                        bool swapRedBlue) {
-  // The red, green and blue weights for the triple's bytes 0, 1 and 2, which are pixel bytes
-  // 2, 1, 0 when swapped. Each 32-bit lane holds two 16-bit weights: byte 0's and byte 2's, or
-  // byte 1's and none for alpha.
-  const __m128i outerWeights = swapRedBlue ? Dwords(kGreyWeightRed << 16 | kGreyWeightBlue)
-                                           : Dwords(kGreyWeightBlue << 16 | kGreyWeightRed);
-  const __m128i middleWeight = Dwords(kGreyWeightGreen);
+  const GreyOfFour greyOfFour = GreyWeights(swapRedBlue);
   uint32_t x = 0;
   for (; x + 4 <= count; x += 4) {
-    const __m128i grey = GreyOfFour(Load(pixels + 4 * x), outerWeights, middleWeight);
+    const __m128i grey = greyOfFour(Load(pixels + 4 * x));
     const __m128i tripled =
         _mm_or_si128(_mm_or_si128(grey, _mm_slli_epi32(grey, 8)), _mm_slli_epi32(grey, 16));
     StoreTriples(triples + 3 * x, tripled);
   }
   PixelsToGreyTriplesPlain(pixels + 4 * x, triples + 3 * x, count - x, swapRedBlue);
+}
+
+VORM_SSE2 void PixelsToGreySse2(const uint8_t* pixels, uint8_t* grey, uint32_t count,
+                                bool swapRedBlue) {
+  const uint32_t x = PackBytesOfPixels(pixels, grey, count, GreyWeights(swapRedBlue));
+  PixelsToGreyPlain(pixels + 4 * x, grey + x, count - x, swapRedBlue);
+}
+
+VORM_SSE2 void PixelsToFirstsSse2(const uint8_t* pixels, uint8_t* firsts, uint32_t count,
+                                  bool swapRedBlue) {
+  const uint32_t x = PackBytesOfPixels(pixels, firsts, count, FirstOfTriple(swapRedBlue));
+  PixelsToFirstsPlain(pixels + 4 * x, firsts + x, count - x, swapRedBlue);
 }
 
 VORM_SSE2 void SwapTriplesSse2(const uint8_t* triples, uint8_t* swapped, uint32_t count) {
@@ -152,4 +201,22 @@ VORM_SSE2 void FirstOfTriplesSse2(const uint8_t* triples, uint8_t* firsts, uint3
     Store(firsts + x, _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d)));
   }
   FirstOfTriplesPlain(triples + 3 * x, firsts + x, count - x);
+}
+
+VORM_SSE2 void WideSamplesToBytesSse2(const uint8_t* wide, uint8_t* bytes, uint32_t count) {
+  const __m128i half = _mm_set1_epi16(128);
+  uint32_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    __m128i eight[2];
+    for (int i = 0; i < 2; ++i) {
+      const __m128i stored = Load(wide + 2 * x + 16 * i);
+      const __m128i v = _mm_or_si128(_mm_slli_epi16(stored, 8), _mm_srli_epi16(stored, 8));
+      // (v + 128) div 257 as (t - t div 256) div 256 with t = v + 128; t saturates at 65535
+      // from v = 65407 on, where both give 255.
+      const __m128i t = _mm_adds_epu16(v, half);
+      eight[i] = _mm_srli_epi16(_mm_sub_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    }
+    Store(bytes + x, _mm_packus_epi16(eight[0], eight[1]));
+  }
+  WideSamplesToBytesPlain(wide + 2 * x, bytes + x, count - x);
 }

@@ -88,6 +88,16 @@ void FromPixels(const RowSource& source, const uint8_t* from, uint8_t* to, uint3
   }
 }
 
+// 32 to 8, the rows of the greymap saves of a loaded picture: byte 0 of each pixel's triple as 32
+// to 24 gives it, or its grey value, with no triples on the way.
+void PixelsToBytes(const RowSource& source, const uint8_t* from, uint8_t* to, uint32_t) {
+  if (source.grey) {
+    PixelsToGrey(from, to, source.width, source.swapRedBlue);
+  } else {
+    PixelsToFirsts(from, to, source.width, source.swapRedBlue);
+  }
+}
+
 struct Conversion {
   uint32_t sourceDepth;
   uint32_t targetDepth;
@@ -100,6 +110,7 @@ constexpr Conversion kConversions[] = {
     {8, 1, PackBits},
     {1, 8, UnpackBits},
     {8, 8, CopyRow},
+    {32, 8, PixelsToBytes, true},
     {1, 24, FromIndexed<1, 3>},
     {4, 24, FromIndexed<4, 3>},
     {8, 24, FromIndexed<8, 3>},

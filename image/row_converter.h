@@ -1,7 +1,8 @@
 // RowConverter: turns rows of one pixel depth into rows of another, one row at a time, into a
 // single target row that it owns. Sources are 1, 4, 8, 24, 32 or 64 bits per pixel; targets
 // 1, 8, 24 or 32 bits, padded to 4 bytes. Direct-colour pixels may have red and blue
-// exchanged, and 24- and 32-bit targets may be turned grey.
+// exchanged, and 24- and 32-bit targets may be turned grey. 8-bit targets hold palette indices,
+// or of a 32-bit source byte 0 of each pixel's 24-bit triple, its grey value when grey.
 #ifndef VORM_IMAGE_ROW_CONVERTER_H
 #define VORM_IMAGE_ROW_CONVERTER_H
 

@@ -1,5 +1,5 @@
 // The processor level that the resampler and the pixel-row kernels choose their path by (0 to
-// 3, platform/processor.h).
+// 4, platform/processor.h).
 #ifndef VORM_PLATFORM_PROCESSOR_LEVEL_H
 #define VORM_PLATFORM_PROCESSOR_LEVEL_H
 

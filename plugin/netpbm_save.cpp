@@ -41,9 +41,12 @@ ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc
   } else if (image.depth <= 8) {
     PaletteRedFirst(image.paletteBlock, save->grey != 0);
   }
-  return WriteImageRows(stream, image, kind->savedRowDepth, save->grey != 0, progress,
-                        [&](const uint8_t* row) {
-                          kind->writeRow(stream, row, width);
+  // A greymap of a 32-bit image takes its samples straight from the pixels.
+  const bool byteRows = image.depth == 32 && kind->writeByteRow != nullptr;
+  const WriteRowFn writeRow = byteRows ? kind->writeByteRow : kind->writeRow;
+  return WriteImageRows(stream, image, byteRows ? 8 : kind->savedRowDepth, save->grey != 0,
+                        progress, [&](const uint8_t* row) {
+                          writeRow(stream, row, width);
                           return true;
                         });
 }

@@ -1,5 +1,7 @@
 // LoadImageThumbnail for PBM, PGM and PPM: every row decoded in compact form and offered to the
-// scaler; rows it does not want are sought over where the data allows.
+// scaler; runs of rows it does not want are sought over where the data allows.
+#include <utility>
+
 #include "core/allocate.h"
 #include "core/byte_counts.h"
 #include "plugin/codec.h"
@@ -39,10 +41,17 @@ ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context) {
   if (!rowBytes || !row.TryReset(*rowBytes) || !decoder.Prepare()) return ResultCode::OMEM;
 
   const bool skip = RowsMaySkip(stream, decoder, height);
+  // Rows passed over are sought over a run at a time, just before the next row read: one seek
+  // instead of one a row, each of which costs a stdio stream a read of its buffer.
+  uint32_t passedOver = 0;
   RowProgress progress(context, width, height, "loading...");
   const ResultCode result = ReadImageRows(progress, height, [&](int32_t) {
     const bool wanted = scaler.WantRow();
-    if (!wanted && skip) return decoder.SkipRow() ? RowRead::kNext : RowRead::kBad;
+    if (!wanted && skip) {
+      ++passedOver;
+      return RowRead::kNext;
+    }
+    if (passedOver != 0 && !decoder.SkipRows(std::exchange(passedOver, 0u))) return RowRead::kBad;
     if (!decoder.DecodeCompactRow(row.get())) return RowRead::kBad;
     if (wanted) scaler.PushRow(row.get());
     return RowRead::kNext;

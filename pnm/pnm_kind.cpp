@@ -50,17 +50,18 @@ constexpr const char kPixmap[] = "Portable Pixelmap";
 // clang-format off
 constexpr PnmKind kKinds[] = {
     {'1', FormatCode::PBM, 1, true, true, kBitmap, 1, 1,
-     BitmapDigits, CompactBitmapDigits, 8, &kTables.bitmap, 8, WriteBitmapDigitRow},
+     BitmapDigits, CompactBitmapDigits, 8, &kTables.bitmap, 8, WriteBitmapDigitRow, nullptr},
     {'2', FormatCode::PGM, 1, true, false, kGraymap, 8, 16,
-     AsciiSamples, CompactAsciiSamples, 8, &kTables.greyRamp, 24, WriteGreyTextRow},
+     AsciiSamples, CompactAsciiSamples, 8, &kTables.greyRamp, 24, WriteGreyTextRow, WriteByteTextRow},
     {'3', FormatCode::PPM, 3, true, false, kPixmap, 24, 48,
-     AsciiSamples, CompactAsciiSamples, 24, &kTables.none, 24, WriteColourTextRow},
+     AsciiSamples, CompactAsciiSamples, 24, &kTables.none, 24, WriteColourTextRow, nullptr},
     {'4', FormatCode::PBM, 1, false, true, kBitmap, 1, 1,
-     PackedBits, CompactPackedBits, 1, &kTables.bitmap, 1, WritePackedBitRow},
+     PackedBits, CompactPackedBits, 1, &kTables.bitmap, 1, WritePackedBitRow, nullptr},
     {'5', FormatCode::PGM, 1, false, false, kGraymap, 8, 16,
-     BinarySamples, CompactBinarySamples, 8, &kTables.greyRamp, 24, WriteGreyBinaryRow},
+     BinarySamples, CompactBinarySamples, 8, &kTables.greyRamp, 24, WriteGreyBinaryRow,
+     WriteByteBinaryRow},
     {'6', FormatCode::PPM, 3, false, false, kPixmap, 24, 48,
-     BinarySamples, CompactBinarySamples, 24, &kTables.none, 24, WriteColourBinaryRow},
+     BinarySamples, CompactBinarySamples, 24, &kTables.none, 24, WriteColourBinaryRow, nullptr},
 };
 // clang-format on
 

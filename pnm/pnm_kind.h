@@ -27,7 +27,8 @@ struct PnmKind {
   int32_t compactDepth;               // ... of this many bits per pixel,
   const ColourTable* compactColours;  // ... indexing these colours (zeros for 24 bits)
   uint32_t savedRowDepth;             // a save converts the image's rows to this depth ...
-  WriteRowFn writeRow;                // ... and writes them so
+  WriteRowFn writeRow;                // ... and writes them so,
+  WriteRowFn writeByteRow;            // or the rows of a 32-bit image at 8 bits; null: as above
 };
 
 // The variant of a magic digit '1' to '6', or null.

@@ -34,7 +34,8 @@ std::optional<uint64_t> RasterDecoder::storedRowBytes() const {
   return width * kind_.channels * (header_.maximum > 255 ? 2 : 1);
 }
 
-bool RasterDecoder::SkipRow() {
+bool RasterDecoder::SkipRows(uint32_t rows) {
   std::optional<uint64_t> bytes = storedRowBytes();
-  return bytes && *bytes <= INT32_MAX && stream_.Seek(static_cast<int32_t>(*bytes), kSeekCurrent);
+  if (!bytes || (*bytes != 0 && rows > INT64_MAX / *bytes)) return false;
+  return stream_.Seek(static_cast<int64_t>(*bytes * rows), kSeekCurrent);
 }

@@ -40,8 +40,8 @@ class RasterDecoder {
   // Bytes of one stored row of a binary raster (P4, P5, P6), whose rows a thumbnail may skip by
   // seeking; empty for the text rasters, whose rows can only be read in order.
   std::optional<uint64_t> storedRowBytes() const;
-  // Seeks over the next stored row of a binary raster.
-  bool SkipRow();
+  // Seeks over the next rows stored rows of a binary raster, in one seek.
+  bool SkipRows(uint32_t rows);
 
  private:
   VStream& stream_;

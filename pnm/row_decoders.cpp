@@ -167,11 +167,16 @@ bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels
   const auto pixels = static_cast<uint32_t>(width);
   uint32_t samples = pixels * static_cast<uint32_t>(channels);
   uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * pixels - samples;
-  if (scale.maximum() != 255) {
+  if (scale.maximum() == 255) {
+    // The common maximum: the samples are the pixels' bytes as they stand.
+    if (!ReadRow(stream, tail, samples)) return false;
+  } else if (scale.maximum() == 65535) {
+    // The common 16-bit maximum, whose scale is a division a whole row at a time.
+    if (!ReadRow(stream, scratch, 2 * samples)) return false;
+    WideSamplesToBytes(scratch, tail, samples);
+  } else {
     return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
   }
-  // The common maximum: the samples are the pixels' bytes as they stand.
-  if (!ReadRow(stream, tail, samples)) return false;
   if (channels == 1) {
     GreyToPixels(tail, row, pixels);
   } else {

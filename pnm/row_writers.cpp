@@ -11,23 +11,27 @@ namespace {
 
 constexpr uint8_t kLineFeed = 10;
 
-// "%u " of every byte value, exactly as Printf gives it, padded to four bytes.
+// "%u " of every byte value, exactly as Printf gives it, padded to four bytes, and its length.
+struct SampleText {
+  char text[4];
+  uint32_t length;
+};
+
 struct SampleTexts {
-  char text[256][4];
-  uint8_t length[256];
+  SampleText of[256];
 };
 
 constexpr SampleTexts MakeSampleTexts() {
   SampleTexts texts = {};
   for (uint32_t v = 0; v < 256; ++v) {
     char digits[3] = {};
-    uint8_t n = 0;
+    uint32_t n = 0;
     if (v >= 100) digits[n++] = static_cast<char>('0' + v / 100);
     if (v >= 10) digits[n++] = static_cast<char>('0' + v / 10 % 10);
     digits[n++] = static_cast<char>('0' + v % 10);
-    for (uint8_t i = 0; i < 4; ++i)
-      texts.text[v][i] = i < n ? digits[i] : ' ';
-    texts.length[v] = static_cast<uint8_t>(n + 1);
+    for (uint32_t i = 0; i < 4; ++i)
+      texts.of[v].text[i] = i < n ? digits[i] : ' ';
+    texts.of[v].length = n + 1;
   }
   return texts;
 }
@@ -94,10 +98,15 @@ void WriteSampleText(VStream& stream, const uint8_t* row, uint32_t width) {
     const uint32_t n = std::min(width - x, block.MakeRoom(kMostPerPixel) / kMostPerPixel);
     uint8_t* out = block.end();
     for (uint32_t i = 0; i < n; ++i, row += kStep) {
+      // The samples of a pixel placed from the cursor, which moves once a pixel: the texts go
+      // out while the lengths are summed.
+      uint32_t at = 0;
       for (uint32_t s = 0; s < kSamples; ++s) {
-        std::memcpy(out, kSampleTexts.text[row[s]], 4);
-        out += kSampleTexts.length[row[s]];
+        const SampleText& sample = kSampleTexts.of[row[s]];
+        std::memcpy(out + at, sample.text, 4);
+        at += sample.length;
       }
+      out += at;
     }
     block.Commit(out);
     x += n;
@@ -136,4 +145,12 @@ void WriteGreyBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
 
 void WriteColourBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
   WriteBinaryRow(stream, row, width, 24);
+}
+
+void WriteByteTextRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteSampleText<1, 1>(stream, row, width);
+}
+
+void WriteByteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
+  WriteBinaryRow(stream, row, width, 8);
 }

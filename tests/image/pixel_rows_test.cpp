@@ -1,5 +1,6 @@
 // The pixel-row changes: known pixels, and every vector form equal to its plain form on random
-// rows of every width from 1 to 64 and a few long ones, from a row of its own and in place.
+// rows of every width from 1 to 64 and a few long ones, from a row of its own and in place; the
+// forms each processor level chooses.
 #include "image/pixel_rows.h"
 #include "image/pixel_rows_forms.h"
 
@@ -9,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "image/colours.h"
 #include "platform/processor.h"
 
 namespace {
@@ -34,22 +36,27 @@ std::vector<uint32_t> Widths() {
   return widths;
 }
 
-bool HasSse2() {
-  return platform::ProbeProcessor() >= 3;
+// The levels whose forms this processor runs, from 0 to its own.
+std::vector<int32_t> RunnableLevels() {
+  std::vector<int32_t> levels;
+  for (int32_t level = 0; level <= platform::ProbeProcessor(); ++level)
+    levels.push_back(level);
+  return levels;
 }
 
-using ExpandFn = void (*)(const uint8_t*, uint32_t*, uint32_t);
-using PackFn = void (*)(const uint8_t*, uint8_t*, uint32_t, bool);
+const PixelRowForms& PlainForms() {
+  return PixelRowFormsAt(0);
+}
 
 // The pixels of a row of bytesPerPixel source bytes per pixel, from a row of its own.
-Pixels Expand(ExpandFn expand, const Bytes& source, uint32_t count) {
+Pixels Expand(ExpandRowFn expand, const Bytes& source, uint32_t count) {
   Pixels pixels(count);
   expand(source.data(), pixels.data(), count);
   return pixels;
 }
 
 // The same with the source copied into the end of the pixels, as a decoder reads it.
-Pixels ExpandInPlace(ExpandFn expand, const Bytes& source, uint32_t count) {
+Pixels ExpandInPlace(ExpandRowFn expand, const Bytes& source, uint32_t count) {
   Pixels pixels(count);
   auto* bytes = reinterpret_cast<uint8_t*>(pixels.data());
   uint8_t* tail = bytes + 4 * size_t{count} - source.size();
@@ -58,10 +65,17 @@ Pixels ExpandInPlace(ExpandFn expand, const Bytes& source, uint32_t count) {
   return pixels;
 }
 
-Bytes Pack(PackFn pack, const Bytes& pixels, uint32_t count, bool swapRedBlue) {
-  Bytes triples(3 * size_t{count});
-  pack(pixels.data(), triples.data(), count, swapRedBlue);
-  return triples;
+Bytes Pack(PackRowFn pack, const Bytes& pixels, uint32_t count, bool swapRedBlue,
+           uint32_t targetBytes = 3) {
+  Bytes packed(targetBytes * size_t{count});
+  pack(pixels.data(), packed.data(), count, swapRedBlue);
+  return packed;
+}
+
+Bytes Change(ByteRowFn change, const Bytes& from, uint32_t count, uint32_t targetBytes) {
+  Bytes to(targetBytes * size_t{count});
+  change(from.data(), to.data(), count);
+  return to;
 }
 
 TEST(PixelRows, KnownPixels) {
@@ -76,46 +90,146 @@ TEST(PixelRows, KnownPixels) {
   // (77 x 30 + 150 x 20 + 29 x 10) div 256 = 21, and unswapped (77 x 10 + ...) div 256 = 18.
   EXPECT_EQ(Pack(PixelsToGreyTriples, {10, 20, 30, 40}, 1, true), (Bytes{21, 21, 21}));
   EXPECT_EQ(Pack(PixelsToGreyTriples, {10, 20, 30, 40}, 1, false), (Bytes{18, 18, 18}));
+  EXPECT_EQ(Pack(PixelsToGrey, {10, 20, 30, 40, 255, 255, 255, 0}, 2, true, 1), (Bytes{21, 255}));
+  EXPECT_EQ(Pack(PixelsToFirsts, pixels, 2, true, 1), (Bytes{30, 160}));
+  EXPECT_EQ(Pack(PixelsToFirsts, pixels, 2, false, 1), (Bytes{10, 200}));
+  // (v + 128) div 257 steps from 127 to 128 at 0x8000, from 0 to 1 at 0x81.
+  EXPECT_EQ(Change(WideSamplesToBytes, {0x80, 0, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0x81, 0, 0x80}, 5, 1),
+            (Bytes{128, 127, 255, 1, 0}));
 }
 
 TEST(PixelRows, VectorFormsEqualThePlainForms) {
-  if (!HasSse2()) GTEST_SKIP() << "no SSE2";
+  // The vector forms are those of levels 3 (SSE2) and 4 (AVX2), where this processor runs them.
+  std::vector<int32_t> levels;
+  for (int32_t level : {3, 4}) {
+    if (level <= platform::ProbeProcessor()) levels.push_back(level);
+  }
+  if (levels.empty()) GTEST_SKIP() << "no vector unit";
   struct Expansion {
     const char* name;
     uint32_t sourceBytes;  // per pixel
-    ExpandFn plain, vector, chosen;
+    ExpandRowFn PixelRowForms::*form;
+    ExpandRowFn chosen;
   };
   const Expansion expansions[] = {
-      {"RGB", 3, RgbToPixelsPlain, RgbToPixelsSse2, RgbToPixels},
-      {"grey", 1, GreyToPixelsPlain, GreyToPixelsSse2, GreyToPixels},
+      {"RGB", 3, &PixelRowForms::rgbToPixels, RgbToPixels},
+      {"grey", 1, &PixelRowForms::greyToPixels, GreyToPixels},
   };
   struct Packing {
     const char* name;
-    PackFn plain, vector, chosen;
+    uint32_t targetBytes;  // per pixel
+    PackRowFn PixelRowForms::*form;
+    PackRowFn chosen;
   };
   const Packing packings[] = {
-      {"triples", PixelsToTriplesPlain, PixelsToTriplesSse2, PixelsToTriples},
-      {"grey triples", PixelsToGreyTriplesPlain, PixelsToGreyTriplesSse2, PixelsToGreyTriples},
+      {"triples", 3, &PixelRowForms::pixelsToTriples, PixelsToTriples},
+      {"grey triples", 3, &PixelRowForms::pixelsToGreyTriples, PixelsToGreyTriples},
+      {"grey", 1, &PixelRowForms::pixelsToGrey, PixelsToGrey},
+      {"firsts", 1, &PixelRowForms::pixelsToFirsts, PixelsToFirsts},
   };
+  struct ByteChange {
+    const char* name;
+    uint32_t sourceBytes, targetBytes;  // per pixel or sample
+    ByteRowFn PixelRowForms::*form;
+    ByteRowFn chosen;
+  };
+  const ByteChange changes[] = {
+      {"swapped triples", 3, 3, &PixelRowForms::swapTriples, SwapTriples},
+      {"firsts of triples", 3, 1, &PixelRowForms::firstOfTriples, FirstOfTriples},
+      {"wide samples", 2, 1, &PixelRowForms::wideSamplesToBytes, WideSamplesToBytes},
+  };
+  const PixelRowForms& plain = PlainForms();
   std::mt19937 random(17);
-  for (uint32_t count : Widths()) {
-    for (const Expansion& e : expansions) {
-      SCOPED_TRACE(std::string(e.name) + ", width " + std::to_string(count));
-      const Bytes source = RandomBytes(random, size_t{count} * e.sourceBytes);
-      const Pixels expected = Expand(e.plain, source, count);
-      EXPECT_EQ(Expand(e.vector, source, count), expected);
-      EXPECT_EQ(ExpandInPlace(e.vector, source, count), expected);
-      EXPECT_EQ(ExpandInPlace(e.plain, source, count), expected);
-      EXPECT_EQ(ExpandInPlace(e.chosen, source, count), expected);
+  for (int32_t level : levels) {
+    const PixelRowForms& vector = PixelRowFormsAt(level);
+    for (uint32_t count : Widths()) {
+      const std::string where =
+          ", level " + std::to_string(level) + ", width " + std::to_string(count);
+      for (const Expansion& e : expansions) {
+        SCOPED_TRACE(e.name + where);
+        const Bytes source = RandomBytes(random, size_t{count} * e.sourceBytes);
+        const Pixels expected = Expand(plain.*e.form, source, count);
+        EXPECT_EQ(Expand(vector.*e.form, source, count), expected);
+        EXPECT_EQ(ExpandInPlace(vector.*e.form, source, count), expected);
+        EXPECT_EQ(ExpandInPlace(plain.*e.form, source, count), expected);
+        EXPECT_EQ(ExpandInPlace(e.chosen, source, count), expected);
+      }
+      for (const Packing& p : packings) {
+        for (bool swap : {false, true}) {
+          SCOPED_TRACE(p.name + where + (swap ? ", swapped" : ""));
+          const Bytes pixels = RandomBytes(random, 4 * size_t{count});
+          const Bytes expected = Pack(plain.*p.form, pixels, count, swap, p.targetBytes);
+          EXPECT_EQ(Pack(vector.*p.form, pixels, count, swap, p.targetBytes), expected);
+          EXPECT_EQ(Pack(p.chosen, pixels, count, swap, p.targetBytes), expected);
+        }
+      }
+      for (const ByteChange& c : changes) {
+        SCOPED_TRACE(c.name + where);
+        const Bytes from = RandomBytes(random, size_t{count} * c.sourceBytes);
+        const Bytes expected = Change(plain.*c.form, from, count, c.targetBytes);
+        EXPECT_EQ(Change(vector.*c.form, from, count, c.targetBytes), expected);
+        EXPECT_EQ(Change(c.chosen, from, count, c.targetBytes), expected);
+      }
     }
-    for (const Packing& p : packings) {
+  }
+}
+
+TEST(PixelRows, EachLevelChoosesItsForms) {
+  const PixelRowForms plain = {
+      RgbToPixelsPlain,         GreyToPixelsPlain,       SwapTriplesPlain,
+      FirstOfTriplesPlain,      WideSamplesToBytesPlain, PixelsToTriplesPlain,
+      PixelsToGreyTriplesPlain, PixelsToGreyPlain,       PixelsToFirstsPlain};
+  const PixelRowForms sse2 = {RgbToPixelsSse2,         GreyToPixelsSse2,       SwapTriplesSse2,
+                              FirstOfTriplesSse2,      WideSamplesToBytesSse2, PixelsToTriplesSse2,
+                              PixelsToGreyTriplesSse2, PixelsToGreySse2,       PixelsToFirstsSse2};
+  const PixelRowForms avx2 = {RgbToPixelsAvx2,         GreyToPixelsAvx2,       SwapTriplesAvx2,
+                              FirstOfTriplesAvx2,      WideSamplesToBytesAvx2, PixelsToTriplesAvx2,
+                              PixelsToGreyTriplesAvx2, PixelsToGreyAvx2,       PixelsToFirstsAvx2};
+  struct Choice {
+    int32_t level;
+    const PixelRowForms& forms;
+  };
+  for (const Choice& c :
+       {Choice{0, plain}, Choice{1, plain}, Choice{2, plain}, Choice{3, sse2}, Choice{4, avx2}}) {
+    const PixelRowForms& forms = PixelRowFormsAt(c.level);
+    for (ExpandRowFn PixelRowForms::*form :
+         {&PixelRowForms::rgbToPixels, &PixelRowForms::greyToPixels}) {
+      EXPECT_EQ(forms.*form, c.forms.*form) << c.level;
+    }
+    for (ByteRowFn PixelRowForms::*form :
+         {&PixelRowForms::swapTriples, &PixelRowForms::firstOfTriples,
+          &PixelRowForms::wideSamplesToBytes}) {
+      EXPECT_EQ(forms.*form, c.forms.*form) << c.level;
+    }
+    for (PackRowFn PixelRowForms::*form :
+         {&PixelRowForms::pixelsToTriples, &PixelRowForms::pixelsToGreyTriples,
+          &PixelRowForms::pixelsToGrey, &PixelRowForms::pixelsToFirsts}) {
+      EXPECT_EQ(forms.*form, c.forms.*form) << c.level;
+    }
+  }
+}
+
+// The firsts are byte 0 of the triples, the grey bytes byte 0 of the grey triples, and the grey
+// triples the grey value of the triples, in the forms of every level.
+TEST(PixelRows, FirstsAndGreyAreThoseOfTheTriples) {
+  std::mt19937 random(23);
+  for (int32_t level : RunnableLevels()) {
+    const PixelRowForms& forms = PixelRowFormsAt(level);
+    for (uint32_t count : Widths()) {
       for (bool swap : {false, true}) {
-        SCOPED_TRACE(std::string(p.name) + ", width " + std::to_string(count) +
-                     (swap ? ", swapped" : ""));
         const Bytes pixels = RandomBytes(random, 4 * size_t{count});
-        const Bytes expected = Pack(p.plain, pixels, count, swap);
-        EXPECT_EQ(Pack(p.vector, pixels, count, swap), expected);
-        EXPECT_EQ(Pack(p.chosen, pixels, count, swap), expected);
+        const Bytes triples = Pack(forms.pixelsToTriples, pixels, count, swap);
+        Bytes greyTriples(triples.size()), grey(count), firsts(count);
+        for (uint32_t x = 0; x < count; ++x) {
+          firsts[x] = triples[3 * x];
+          grey[x] = Grey(triples[3 * x], triples[3 * x + 1], triples[3 * x + 2]);
+          std::fill_n(greyTriples.begin() + 3 * x, 3, grey[x]);
+        }
+        EXPECT_EQ(Pack(forms.pixelsToGreyTriples, pixels, count, swap), greyTriples)
+            << level << ", " << count;
+        EXPECT_EQ(Pack(forms.pixelsToGrey, pixels, count, swap, 1), grey) << level << ", " << count;
+        EXPECT_EQ(Pack(forms.pixelsToFirsts, pixels, count, swap, 1), firsts)
+            << level << ", " << count;
       }
     }
   }
@@ -131,14 +245,11 @@ TEST(PixelRows, SwappedTriples) {
       expected[3 * x + 1] = triples[3 * x + 1];
       expected[3 * x + 2] = triples[3 * x];
     }
-    using SwapFn = void (*)(const uint8_t*, uint8_t*, uint32_t);
-    std::vector<SwapFn> forms = {SwapTriplesPlain, SwapTriples};
-    if (HasSse2()) forms.push_back(SwapTriplesSse2);
-    for (SwapFn form : forms) {
-      Bytes swapped(triples.size());
-      form(triples.data(), swapped.data(), count);
-      EXPECT_EQ(swapped, expected) << "width " << count;
+    for (int32_t level : RunnableLevels()) {
+      EXPECT_EQ(Change(PixelRowFormsAt(level).swapTriples, triples, count, 3), expected)
+          << "level " << level << ", width " << count;
     }
+    EXPECT_EQ(Change(SwapTriples, triples, count, 3), expected) << "width " << count;
   }
 }
 
@@ -149,14 +260,11 @@ TEST(PixelRows, FirstsOfTriples) {
     Bytes expected(count);
     for (uint32_t x = 0; x < count; ++x)
       expected[x] = triples[3 * x];
-    using FirstsFn = void (*)(const uint8_t*, uint8_t*, uint32_t);
-    std::vector<FirstsFn> forms = {FirstOfTriplesPlain, FirstOfTriples};
-    if (HasSse2()) forms.push_back(FirstOfTriplesSse2);
-    for (FirstsFn form : forms) {
-      Bytes firsts(count);
-      form(triples.data(), firsts.data(), count);
-      EXPECT_EQ(firsts, expected) << "width " << count;
+    for (int32_t level : RunnableLevels()) {
+      EXPECT_EQ(Change(PixelRowFormsAt(level).firstOfTriples, triples, count, 1), expected)
+          << "level " << level << ", width " << count;
     }
+    EXPECT_EQ(Change(FirstOfTriples, triples, count, 1), expected) << "width " << count;
   }
 }
 

@@ -93,6 +93,10 @@ TEST(RowConverter, EveryDepthPair) {
       {"grey keeps alpha", 32, 32, 1, false, true, {100, 100, 100, 7}, {100, 100, 100, 7}},
       {"grey of palette colours", 8, 32, 1, false, true, {1, 0, 0, 0}, {183, 183, 183, 140}},
       {"no grey step for 8-bit targets", 8, 8, 1, false, true, {200, 0, 0, 0}, {200, 0, 0, 0}},
+      {"32 to 8 keeps byte 0 of the triple", 32, 8, 2, true, false,
+       {1, 2, 3, 4, 5, 6, 7, 8}, {3, 7, 0, 0}},
+      {"32 to 8 unexchanged", 32, 8, 1, false, false, {1, 2, 3, 4}, {1, 0, 0, 0}},
+      {"32 to 8 grey of the exchanged triple", 32, 8, 1, true, true, {10, 20, 30, 40}, {21, 0, 0, 0}},
       {"16 bits have no case: zero row", 16, 24, 2, false, false, {1, 2, 3, 4}, Bytes(8, 0)},
       {"48 bits have no case: zero row", 48, 32, 1, false, true,
        {1, 2, 3, 4, 5, 6, 0, 0}, Bytes(4, 0)},
@@ -107,13 +111,14 @@ TEST(RowConverter, KnowsWhichPairsConvert) {
   for (uint32_t source : {1u, 8u})
     for (uint32_t target : {1u, 8u})
       EXPECT_TRUE(RowConverter::Converts(source, target)) << source << " to " << target;
+  EXPECT_TRUE(RowConverter::Converts(32, 8));
   for (uint32_t source : {1u, 4u, 8u, 24u, 32u, 64u})
     for (uint32_t target : {24u, 32u})
       EXPECT_TRUE(RowConverter::Converts(source, target)) << source << " to " << target;
-  for (uint32_t source : {4u, 16u, 24u, 32u, 48u, 64u}) {
+  for (uint32_t source : {4u, 16u, 24u, 32u, 48u, 64u})
     EXPECT_FALSE(RowConverter::Converts(source, 1)) << source;
+  for (uint32_t source : {4u, 16u, 24u, 48u, 64u})
     EXPECT_FALSE(RowConverter::Converts(source, 8)) << source;
-  }
   for (uint32_t source : {0u, 2u, 16u, 48u, 0xFFFFFFFFu})
     EXPECT_FALSE(RowConverter::Converts(source, 24)) << source;
   EXPECT_FALSE(RowConverter::Converts(24, 16));

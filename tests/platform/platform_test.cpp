@@ -30,21 +30,42 @@ TEST(PageAllocator, RefusesZeroBytes) {
 
 TEST(Processor, LevelsFromFeatureFlags) {
   const uint32_t mmx = 1u << 23, fxsr = 1u << 24, sse = 1u << 25, sse2 = 1u << 26;
+  const uint32_t osxsave = 1u << 27, avx = 1u << 28, avx2 = 1u << 5;
+  const uint32_t sse2Level = mmx | fxsr | sse | sse2, avxFlags = osxsave | avx;
+  const uint64_t avxState = 0x7;  // x87, SSE and AVX state
   struct Case {
-    uint32_t edx;
+    uint32_t edx1, ecx1, ebx7;
+    uint64_t xcr0;
     int32_t level;
   };
-  for (Case c : {Case{0, 0}, Case{mmx, 1}, Case{mmx | sse, 1}, Case{fxsr | sse, 2},
-                 Case{mmx | fxsr | sse, 2}, Case{fxsr | sse | sse2, 3}, Case{fxsr | sse2, 3},
-                 Case{sse | sse2, 0}, Case{fxsr, 0}}) {
-    EXPECT_EQ(platform::LevelFromFeatures(c.edx), c.level) << std::hex << c.edx;
+  for (Case c :
+       {Case{0, 0, 0, 0, 0}, Case{mmx, 0, 0, 0, 1}, Case{mmx | sse, 0, 0, 0, 1},
+        Case{fxsr | sse, 0, 0, 0, 2}, Case{mmx | fxsr | sse, 0, 0, 0, 2},
+        Case{fxsr | sse | sse2, 0, 0, 0, 3}, Case{fxsr | sse2, 0, 0, 0, 3},
+        Case{sse | sse2, 0, 0, 0, 0}, Case{fxsr, 0, 0, 0, 0},
+        Case{sse2Level, avxFlags, avx2, avxState, 4}, Case{fxsr | sse2, avxFlags, avx2, 0x6, 4},
+        // AVX2 without SSE2 is no processor; the level is that of the flags of leaf 1.
+        Case{fxsr | sse, avxFlags, avx2, avxState, 2},
+        // The system keeps no AVX state, or does not say (no OSXSAVE): SSE2 only.
+        Case{sse2Level, avxFlags, avx2, 0x3, 3}, Case{sse2Level, avx, avx2, avxState, 3},
+        // AVX without AVX2, or AVX2 without AVX.
+        Case{sse2Level, avxFlags, 0, avxState, 3}, Case{sse2Level, osxsave, avx2, avxState, 3}}) {
+    platform::ProcessorFeatures features;
+    features.edx1 = c.edx1;
+    features.ecx1 = c.ecx1;
+    features.ebx7 = c.ebx7;
+    features.xcr0 = c.xcr0;
+    EXPECT_EQ(platform::LevelFromFeatures(features), c.level)
+        << std::hex << c.edx1 << " " << c.ecx1 << " " << c.ebx7 << " " << c.xcr0;
   }
 }
 
 TEST(Processor, ProbeAgreesWithThisProcessor) {
   // Every processor these builds run on has SSE2 (x86-64 requires it), and its operating
-  // system keeps SSE state: the guarded instruction must not fault.
-  EXPECT_EQ(platform::ProbeProcessor(), 3);
+  // system keeps SSE state: the guarded instruction must not fault. The compiler's run-time
+  // checks the AVX2 flag and the system's AVX state on its own.
+  __builtin_cpu_init();
+  EXPECT_EQ(platform::ProbeProcessor(), __builtin_cpu_supports("avx2") ? 4 : 3);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "image/pixel_rows_forms.h"
+#include "platform/processor.h"
 #include "pnm/raster_decoder.h"
 #include "pnm/row_decoders.h"
 #include "pnm/sample_reader.h"
@@ -100,6 +102,44 @@ TEST_P(Decoders, AsciiRasterLeavesTheStreamAfterItsLastSample) {
   }
   // The byte after "2" ended the sample and was consumed; the rest is untouched.
   EXPECT_EQ(stream->GetByte(), '\n');
+}
+
+TEST_P(Decoders, SkippedRowsLandWhereReadingThemWould) {
+  // Four rows of each binary variant, the first and the fourth told apart; the middle two are
+  // sought over at once.
+  struct Case {
+    const char* name;
+    std::string file;
+    uint32_t lastPixel;
+  };
+  const Case cases[] = {
+      {"P4", std::string("P4 9 4\n\x80\x00\x00\x00\x00\x00\x7F\xFF", 15), K},
+      {"P5", std::string("P5 2 4 255\n\x00\x00\x01\x01\x02\x02\x03\x80", 19), 0xFF808080},
+      {"P6 16-bit",
+       std::string("P6 1 4 65535\n") + std::string(18, '\x11') + std::string("\xFF\xFF\0\0\0\0", 6),
+       0xFFFF0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::StreamOver stream(GetParam(), test::ToBytes(c.file));
+    PnmHeader header;
+    ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+    RasterDecoder decoder(*stream, header);
+    ASSERT_TRUE(decoder.Prepare());
+    std::vector<uint32_t> row(header.width);
+    ASSERT_TRUE(decoder.DecodeRow(row.data()));
+    ASSERT_TRUE(decoder.SkipRows(2));
+    ASSERT_TRUE(decoder.DecodeRow(row.data()));
+    EXPECT_EQ(row.back(), c.lastPixel);
+    EXPECT_EQ(stream->Tell(), static_cast<int64_t>(c.file.size()));
+  }
+  // Text rows have no length to seek over.
+  test::StreamOver stream(GetParam(), test::ToBytes("P2 1 2 255\n1 2\n"));
+  PnmHeader header;
+  ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+  RasterDecoder decoder(*stream, header);
+  ASSERT_TRUE(decoder.Prepare());
+  EXPECT_FALSE(decoder.SkipRows(1));
 }
 
 // Decodes every row of a whole file in compact form, rows one after another.
@@ -204,6 +244,60 @@ TEST(SampleScale, RoundsToNearest) {
     SampleScale scale;
     ASSERT_TRUE(scale.Prepare(c.maximum));
     EXPECT_EQ(scale(c.sample), c.value) << c.maximum << " " << c.sample;
+  }
+}
+
+// For the largest maximum the table is a division by 257, which the forms of every level the
+// processor runs give for every sample.
+TEST(SampleScale, LargestMaximumIsTheDivisionBy257) {
+  SampleScale scale;
+  ASSERT_TRUE(scale.Prepare(65535));
+  test::Bytes wide;
+  test::Bytes expected;
+  for (uint32_t v = 0; v <= 65535; ++v) {
+    ASSERT_EQ(scale(v), (v + 128) / 257) << v;
+    wide.push_back(static_cast<uint8_t>(v >> 8));
+    wide.push_back(static_cast<uint8_t>(v));
+    expected.push_back(scale(v));
+  }
+  for (int32_t level = 0; level <= platform::ProbeProcessor(); ++level) {
+    test::Bytes bytes(expected.size());
+    PixelRowFormsAt(level).wideSamplesToBytes(wide.data(), bytes.data(), 65536);
+    EXPECT_EQ(bytes, expected) << "level " << level;
+  }
+}
+
+TEST(BinaryRow, TwoByteSamplesOfEveryWidthAsTheTable) {
+  // The largest maximum takes the whole-row division, the others the table per sample.
+  std::mt19937 random(41);
+  std::vector<int32_t> widths;
+  for (int32_t width = 1; width <= 64; ++width)
+    widths.push_back(width);
+  widths.push_back(1021);
+  for (uint32_t maximum : {65535u, 65534u, 1000u, 256u}) {
+    SampleScale scale;
+    ASSERT_TRUE(scale.Prepare(maximum));
+    for (int32_t width : widths) {
+      for (int channels : {1, 3}) {
+        const size_t samples = size_t(width) * channels;
+        test::Bytes stored(2 * samples);
+        for (uint8_t& byte : stored)
+          byte = static_cast<uint8_t>(random());
+        test::StreamOver stream(Input::kMemory, stored);
+        std::vector<uint8_t> scratch(stored.size());
+        std::vector<uint32_t> row(width, 0xDEADBEEF);
+        ASSERT_TRUE(DecodeBinaryRow(*stream, row.data(), width, channels, scale, scratch.data()));
+        for (int32_t x = 0; x < width; ++x) {
+          uint32_t s[3];
+          for (int c = 0; c < 3; ++c) {
+            const size_t i = size_t(x) * channels + (channels == 1 ? 0 : c);
+            s[c] = scale(uint32_t{stored[2 * i]} << 8 | stored[2 * i + 1]);
+          }
+          ASSERT_EQ(row[x], 0xFF000000u | s[0] << 16 | s[1] << 8 | s[2])
+              << maximum << " " << width << " " << channels << " " << x;
+        }
+      }
+    }
   }
 }
 

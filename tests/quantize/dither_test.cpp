@@ -100,6 +100,94 @@ TEST(DitherIndexed, NoWorkingStorageIsFalse) {
   EXPECT_EQ(target, Bytes(100000, 0xEE));
 }
 
+// The indexed error diffusion as its rules spell it out, all three bytes of every pixel: rows
+// left to right, the first and last pixel of a row keeping their error, each share truncated.
+Bytes DitherIndexedAsSpelledOut(const Bytes& source, uint32_t width, uint32_t height,
+                                const uint8_t (*palette)[4], const uint8_t (*entries)[4],
+                                uint32_t entryCount) {
+  Bytes target(size_t{width} * height);
+  std::vector<std::array<int32_t, 3>> current(width), next(width);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c)
+        current[x][c] = palette[source[size_t{y} * width + x]][c] + next[x][c];
+      next[x] = {};
+    }
+    for (uint32_t x = 0; x < width; ++x) {
+      uint32_t best = 0;
+      int64_t bestDistance = INT64_MAX;
+      for (uint32_t i = 0; i < entryCount; ++i) {
+        int64_t distance = 0;
+        for (int c = 0; c < 3; ++c)
+          distance += int64_t{entries[i][c] - current[x][c]} * (entries[i][c] - current[x][c]);
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = i;
+        }
+      }
+      target[size_t{y} * width + x] = static_cast<uint8_t>(best);
+      if (x == 0 || x == width - 1) continue;
+      for (int c = 0; c < 3; ++c) {
+        const int32_t error = current[x][c] - entries[best][c];
+        current[x + 1][c] += 7 * error / 16;
+        next[x - 1][c] += 3 * error / 16;
+        next[x][c] += 5 * error / 16;
+        next[x + 1][c] += error / 16;
+      }
+    }
+  }
+  return target;
+}
+
+TEST(DitherIndexed, AsSpelledOut) {
+  // Random 8-bit pictures of every width from 1 to 64 and a long one. A grey palette into
+  // grey entries takes the form of one byte (of two entries in either order, equal ones too, or
+  // more); a palette or entries with one colour in them, the form of three bytes.
+  GreyPalette grey;
+  GreyPalette tinted;
+  tinted.entries[77][1] = 13;
+  const uint8_t greys[3][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {128, 128, 128, 255}};
+  const uint8_t colours[3][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {40, 200, 90, 255}};
+  const uint8_t blackThenWhite[2][4] = {{0, 0, 0, 255}, {255, 255, 255, 255}};
+  const uint8_t twoEqual[2][4] = {{100, 100, 100, 255}, {100, 100, 100, 255}};
+  struct Case {
+    const char* name;
+    const uint8_t (*palette)[4];
+    const uint8_t (*entries)[4];
+    uint32_t entryCount;
+  };
+  const Case cases[] = {
+      {"grey into black and white", grey.entries, kWhiteThenBlack, 2},
+      {"grey into black then white", grey.entries, blackThenWhite, 2},
+      {"grey into two equal greys", grey.entries, twoEqual, 2},
+      {"grey into three greys", grey.entries, greys, 3},
+      {"tinted into black and white", tinted.entries, kWhiteThenBlack, 2},
+      {"grey into colours", grey.entries, colours, 3},
+  };
+  std::vector<uint32_t> widths;
+  for (uint32_t width = 1; width <= 64; ++width)
+    widths.push_back(width);
+  widths.push_back(3001);
+  std::mt19937 random(47);
+  for (const Case& c : cases) {
+    for (uint32_t width : widths) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      const uint32_t height = 1 + random() % 6;
+      Bytes source(size_t{width} * height);
+      for (uint8_t& index : source)
+        index = static_cast<uint8_t>(random() % 2 != 0 ? 77 : random());
+      Bytes target(source.size(), 0xEE);
+      DitherTarget to;
+      to.buffer = target.data();
+      to.entries = c.entries;
+      to.entryCount = c.entryCount;
+      ASSERT_TRUE(DitherIndexed(to, source.data(), width, height, c.palette, 8, false));
+      EXPECT_EQ(target, DitherIndexedAsSpelledOut(source, width, height, c.palette, c.entries,
+                                                  c.entryCount));
+    }
+  }
+}
+
 // A true-colour picture of 3- or 4-byte pixels, with its target (one index byte per pixel,
 // 0xEE where nothing was written) and a palette, as a tree reduces them.
 struct TruePicture {
