@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host_code.h"
+#include "host/output_block.h"
 #include "platform/page_allocator.h"
 
 namespace host {
@@ -73,8 +74,14 @@ void HostContext::UseMemoryInput(const void* data, uint32_t size) {
   memoryOutput_ = false;
 }
 
+void HostContext::UseMemoryOutput(bool hostFunctions) {
+  UseMemoryOutput(hostFunctions, 0, 0);
+  outputSizedBySave_ = true;
+}
+
 void HostContext::UseMemoryOutput(bool hostFunctions, uint32_t initialSize, uint32_t growBy) {
   memoryOutput_ = true;
+  outputSizedBySave_ = false;
   hostMemFunctions_ = hostFunctions;
   context.MemAlloc = hostFunctions ? OnMemAlloc : nullptr;
   context.MemFree = hostFunctions ? OnMemFree : nullptr;
@@ -131,6 +138,11 @@ ResultCode HostContext::Save(const Module& module, const std::string& path,
   if (memoryOutput_) {
     context.memData = nullptr;
     context.memSize = 1;  // not 0: the output goes to memory
+    if (outputSizedBySave_) {
+      const OutputBlock block = OutputBlockFor(image(0), options);
+      context.memInitialSize = block.initialSize;
+      context.memGrowBy = block.growBy;
+    }
   }
   struct TakeOnExit {
     HostContext* self;
