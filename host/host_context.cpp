@@ -5,6 +5,7 @@
 
 #include "host/host_code.h"
 #include "host/output_block.h"
+#include "host/pixel_pool.h"
 #include "platform/page_allocator.h"
 
 namespace host {
@@ -13,20 +14,20 @@ namespace {
 
 thread_local HostContext* serving = nullptr;
 
-// Pixel buffers of a few huge pages or more come from the system's pages, which back them with
-// huge pages where it can: a fresh 192 MB picture then costs 96 faults instead of 47000, more
-// than reading its file takes. Smaller ones come from the heap, where the sanitizers watch
-// their bounds.
+// Pixel buffers of a few huge pages or more come from the system's pages, faulted in before
+// the module writes them (huge pages where they come cheap: a fresh 192 MB picture then costs
+// 96 faults instead of 47000), and are kept for the next picture of their size. Smaller ones
+// come from the heap, which recycles them itself and where the sanitizers watch their bounds.
 constexpr uint64_t kPagedPixelBytes = 2 * platform::kHugePageBytes;
 
 void* AllocatePixelBuffer(uint64_t bytes) {
-  if (bytes >= kPagedPixelBytes) return platform::AllocatePages(static_cast<size_t>(bytes));
+  if (bytes >= kPagedPixelBytes) return PixelPool::OfProcess().Take(bytes);
   return std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
 }
 
 void FreePixelBuffer(void* buffer, uint64_t bytes) {
   if (bytes >= kPagedPixelBytes) {
-    platform::FreePages(buffer);
+    PixelPool::OfProcess().Give(buffer, bytes);
   } else {
     std::free(buffer);
   }
