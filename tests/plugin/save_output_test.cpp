@@ -102,7 +102,8 @@ TEST_P(SaveOutput, GoldenBytes) {
 
 // A picture without pixels is its header alone, written at once however many rows or columns
 // its other side counts (2^31 - 1 empty rows once took seconds, and 2 GB of line ends in
-// ASCII), and reports nothing. Reducing one to black and white finds nothing to work on.
+// ASCII), and reports nothing. Reducing one to black and white finds nothing to work on, and
+// a negative side has no rows to convert.
 TEST_P(SaveOutput, PicturesWithoutPixelsAreTheirHeaderAlone) {
   struct Shape {
     int32_t depth, width, height;
@@ -116,8 +117,9 @@ TEST_P(SaveOutput, PicturesWithoutPixelsAreTheirHeaderAlone) {
       {FormatCode::PBM, false, '1'}, {FormatCode::PGM, false, '2'}, {FormatCode::PPM, false, '3'},
       {FormatCode::PBM, true, '4'},  {FormatCode::PGM, true, '5'},  {FormatCode::PPM, true, '6'},
   };
-  for (Shape shape : {Shape{1, 0, INT32_MAX}, Shape{1, INT32_MAX, 0}, Shape{8, 0, 3},
-                      Shape{32, 0, INT32_MAX}, Shape{32, 7, 0}}) {
+  for (Shape shape :
+       {Shape{1, 0, INT32_MAX}, Shape{1, INT32_MAX, 0}, Shape{8, 0, 3}, Shape{32, 0, INT32_MAX},
+        Shape{32, 7, 0}, Shape{1, 0, -3}, Shape{24, -3, 0}}) {
     for (const Variant& v : variants) {
       SCOPED_TRACE(std::string(1, v.magic) + " from " + std::to_string(shape.depth) + " bits, " +
                    std::to_string(shape.width) + " x " + std::to_string(shape.height));
@@ -126,7 +128,8 @@ TEST_P(SaveOutput, PicturesWithoutPixelsAreTheirHeaderAlone) {
       host.AddImage(MakeImage(shape.depth, shape.width, shape.height, {}, test::GreyPalette()));
       test::Saved saved = test::Save(host, SaveOptions(v.format, v.binary), GetParam());
       const bool reduced = v.format == FormatCode::PBM && shape.depth > 1;
-      EXPECT_EQ(saved.result, reduced ? ResultCode::IERR : ResultCode::RCOK);
+      EXPECT_EQ(saved.result, reduced || shape.width < 0 || shape.height < 0 ? ResultCode::IERR
+                                                                             : ResultCode::RCOK);
       EXPECT_EQ(Text(saved.bytes), Header(v.magic, static_cast<uint32_t>(shape.width),
                                           static_cast<uint32_t>(shape.height)));
       EXPECT_TRUE(host.reports().empty());
