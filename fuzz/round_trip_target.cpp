@@ -11,11 +11,9 @@ namespace fuzz {
 
 namespace {
 
-// An ASCII file takes up to 12 bytes a pixel: round trips keep to pictures of 256K pixels.
+// An ASCII file takes up to 13 bytes a pixel: round trips keep to pictures of 256K pixels. A
+// picture without pixels is its header alone, however many rows or columns it counts.
 constexpr uint64_t kRoundTripPixelLimit = 1 << 20;
-// ... and a line end for every row, even one without pixels: pictures of more rows than this
-// are not saved.
-constexpr int32_t kRoundTripRowLimit = 1 << 16;
 
 struct Variant {
   FormatCode format;
@@ -37,7 +35,7 @@ std::vector<uint32_t> PixelsOf(const Image& image) {
   const uint32_t stride = *image.Stride();
   const uint32_t bytes = static_cast<uint32_t>(image.depth) / 8;
   pixels.reserve(size_t{width} * height);
-  for (uint32_t y = 0; y < height; ++y) {
+  for (uint32_t y = 0; y < height && width != 0; ++y) {
     const uint8_t* p = static_cast<const uint8_t*>(image.pixels) + size_t{stride} * y;
     for (uint32_t x = 0; x < width; ++x, p += bytes) {
       uint32_t alpha = bytes == 4 ? p[3] : 0xFF;
@@ -128,7 +126,6 @@ void RoundTripTarget(const host::Module& module, const uint8_t* data, size_t siz
   Image& image = *source.image(0);
   const int32_t width = image.width, height = image.height;
   const bool empty = width == 0 || height == 0;
-  if (height > kRoundTripRowLimit) return;
   const std::vector<uint32_t> original = PixelsOf(image);
   const bool grey = flags & 0x20;
   // The thumbnail of a Netpbm input, decoded in its compact form: the same as that of the

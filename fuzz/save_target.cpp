@@ -17,12 +17,13 @@ namespace {
 constexpr int32_t kDepths[] = {1, 4, 8, 16, 24, 32, 48, 64};
 constexpr FormatCode kFormats[] = {FormatCode::PBM, FormatCode::PGM, FormatCode::PPM,
                                    FormatCode::RAW};
-// Pictures above this stay without pixels, as when the host's copy could not be made.
+// Pictures above this stay without pixels, as when the host's copy could not be made. A
+// picture without pixels may count any number of rows or columns on its other side.
 constexpr uint64_t kPictureLimit = 1 << 20;
-// A text file has a line end for every row, even one without pixels: a picture of width 0
-// keeps to this many rows, so that its file stays small. The converted row is allocated
-// whatever the height: a picture without rows keeps to rows of kPictureLimit pixels.
-constexpr int32_t kEmptyRowLimit = 1 << 16;
+// The most a save writes: the longest header ("P3\n", two numbers of 10 digits, "255\n") and
+// 13 bytes a pixel ("255 255 255 ", and the line end of its row).
+constexpr uint64_t kLongestHeader = 29;
+constexpr uint64_t kMostBytesAPixel = 13;
 
 bool IsNetpbm(FormatCode format) {
   return format == FormatCode::PBM || format == FormatCode::PGM || format == FormatCode::PPM;
@@ -80,8 +81,6 @@ void PictureFrom(FuzzInput& in, host::HostContext& host, Picture* picture) {
   image->depth = kDepths[in.Byte() % 8];
   image->width = in.Size();
   image->height = in.Size();
-  if (image->width == 0) image->height = std::min(image->height, kEmptyRowLimit);
-  if (image->height == 0) image->width = std::min<int32_t>(image->width, kPictureLimit);
   image->paletteBlock.alignRows = in.Byte() & 1;
   image->ownsPixels = 0;
   for (auto& entry : image->paletteBlock.palette) {
@@ -143,9 +142,19 @@ void SaveTarget(const host::Module& module, const uint8_t* data, size_t size) {
   Check(host.liveMemBlocks() == (hostFunctions && host.output() != nullptr ? 1u : 0u),
         "an output block leaked");
   CheckProgress(host, result, {"saving...", "Quantize..."});
+  if (emptyList) return;
+
+  // The work follows the pixels, never the count of an empty side: whatever the result, the
+  // output holds no more than the header and the most a pixel takes, and a picture without
+  // pixels reports nothing.
+  const Image& image = *picture.image;
+  const uint64_t pixels =
+      uint64_t{static_cast<uint32_t>(image.width)} * static_cast<uint32_t>(image.height);
+  Check(host.outputSize() <= kLongestHeader + kMostBytesAPixel * pixels,
+        "a save wrote more than its pixels take");
+  Check(pixels != 0 || host.reports().empty(), "a picture without pixels reported progress");
   if (result != ResultCode::RCOK) return;
 
-  const Image& image = *picture.image;
   if (options.writesRaw) {
     const uint32_t pixelBytes = depth == 32 ? 4 : 3;
     Check(host.outputSize() == uint64_t{pixelBytes} * static_cast<uint32_t>(image.width) *

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "host/host_code.h"
+#include "host/output_block.h"
+#include "host/pixel_pool.h"
 #include "platform/page_allocator.h"
 
 namespace host {
@@ -12,20 +14,20 @@ namespace {
 
 thread_local HostContext* serving = nullptr;
 
-// Pixel buffers of a few huge pages or more come from the system's pages, which back them with
-// huge pages where it can: a fresh 192 MB picture then costs 96 faults instead of 47000, more
-// than reading its file takes. Smaller ones come from the heap, where the sanitizers watch
-// their bounds.
+// Pixel buffers of a few huge pages or more come from the system's pages, faulted in before
+// the module writes them (huge pages where they come cheap: a fresh 192 MB picture then costs
+// 96 faults instead of 47000), and are kept for the next picture of their size. Smaller ones
+// come from the heap, which recycles them itself and where the sanitizers watch their bounds.
 constexpr uint64_t kPagedPixelBytes = 2 * platform::kHugePageBytes;
 
 void* AllocatePixelBuffer(uint64_t bytes) {
-  if (bytes >= kPagedPixelBytes) return platform::AllocatePages(static_cast<size_t>(bytes));
+  if (bytes >= kPagedPixelBytes) return PixelPool::OfProcess().Take(bytes);
   return std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
 }
 
 void FreePixelBuffer(void* buffer, uint64_t bytes) {
   if (bytes >= kPagedPixelBytes) {
-    platform::FreePages(buffer);
+    PixelPool::OfProcess().Give(buffer, bytes);
   } else {
     std::free(buffer);
   }
@@ -73,8 +75,14 @@ void HostContext::UseMemoryInput(const void* data, uint32_t size) {
   memoryOutput_ = false;
 }
 
+void HostContext::UseMemoryOutput(bool hostFunctions) {
+  UseMemoryOutput(hostFunctions, 0, 0);
+  outputSizedBySave_ = true;
+}
+
 void HostContext::UseMemoryOutput(bool hostFunctions, uint32_t initialSize, uint32_t growBy) {
   memoryOutput_ = true;
+  outputSizedBySave_ = false;
   hostMemFunctions_ = hostFunctions;
   context.MemAlloc = hostFunctions ? OnMemAlloc : nullptr;
   context.MemFree = hostFunctions ? OnMemFree : nullptr;
@@ -131,6 +139,11 @@ ResultCode HostContext::Save(const Module& module, const std::string& path,
   if (memoryOutput_) {
     context.memData = nullptr;
     context.memSize = 1;  // not 0: the output goes to memory
+    if (outputSizedBySave_) {
+      const OutputBlock block = OutputBlockFor(image(0), options);
+      context.memInitialSize = block.initialSize;
+      context.memGrowBy = block.growBy;
+    }
   }
   struct TakeOnExit {
     HostContext* self;

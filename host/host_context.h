@@ -52,8 +52,12 @@ class HostContext {
   void UseFiles();
   void UseMemoryInput(const void* data, uint32_t size);
   // Output to memory, through the host's memory functions or (hostFunctions false) the
-  // run-time's malloc, free and realloc.
-  void UseMemoryOutput(bool hostFunctions, uint32_t initialSize = 0, uint32_t growBy = 0);
+  // run-time's malloc, free and realloc, in a block that each save chooses from its picture
+  // and options (OutputBlockFor: the whole output where its length is known).
+  void UseMemoryOutput(bool hostFunctions);
+  // The same in a block of initialSize bytes that grows by at least growBy (0: the module's
+  // 65535 for either).
+  void UseMemoryOutput(bool hostFunctions, uint32_t initialSize, uint32_t growBy);
 
   // Turns the Progress callback on (off by default). Reports are recorded when record is set.
   void EnableProgress(bool record = true);
@@ -139,6 +143,7 @@ class HostContext {
   std::function<bool(const ProgressInfo&)> reportHook_;
   bool memoryOutput_ = false;
   bool hostMemFunctions_ = false;
+  bool outputSizedBySave_ = false;
 
   std::unordered_map<void*, uint64_t> pixelBuffers_;
   uint64_t pixelBytes_ = 0;

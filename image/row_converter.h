@@ -41,6 +41,7 @@ class RowConverter {
   // valid until the next call.
   const uint8_t* Convert(int32_t row);
 
+  int32_t rowCount() const { return source_.rowCount; }
   uint32_t targetStride() const { return targetStride_; }
 
   using ConvertFn = void (*)(const RowSource& source, const uint8_t* from, uint8_t* to,

@@ -5,7 +5,9 @@
 #else
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 #endif
 
 namespace platform {
@@ -34,6 +36,60 @@ struct Mapping {
 constexpr size_t kHeader = 64;
 static_assert(sizeof(Mapping) <= kHeader);
 
+#if defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+
+// A huge page that takes longer than this to fault in costs more than its 512 small pages do
+// (1.2 to 2.8 ms of them where measured; a huge page freed moments ago takes 0.1 ms).
+constexpr int64_t kCheapHugePageNanoseconds = 1000000;
+
+// Processor time of this thread: waiting for the processor is not the pages' cost.
+int64_t ThreadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+// Faults the range in, writable and still zero; false when the system declines (a kernel
+// without the advice, memory short): the pages then come with the first writes, as they would.
+bool FaultIn(char* start, size_t bytes) {
+  return madvise(start, bytes, MADV_POPULATE_WRITE) == 0;
+}
+
+// Fresh memory has two costs on some machines: huge pages freed moments ago come back at
+// once, but once the system has handed freed memory back to its hypervisor, each comes back
+// several times slower than its 512 small pages (0.6 to 1.3 s for a picture of 192 MB, against
+// 0.1 s). The block, advised to take huge pages, is faulted in huge page by huge page while
+// they come cheap, and in small pages from the first that does not. That is the work the first
+// writes would do, done here once.
+void FaultInFresh(char* start, size_t bytes) {
+  madvise(start, bytes, MADV_HUGEPAGE);
+  for (size_t at = 0; at < bytes; at += kHugePageBytes) {
+    const size_t span = std::min(kHugePageBytes, bytes - at);
+    const int64_t before = ThreadNanoseconds();
+    if (!FaultIn(start + at, span)) return;
+    if (ThreadNanoseconds() - before <= kCheapHugePageNanoseconds) continue;
+    const size_t done = at + span;
+    if (done < bytes && madvise(start + done, bytes - done, MADV_NOHUGEPAGE) == 0) {
+      FaultIn(start + done, bytes - done);
+    }
+    return;
+  }
+}
+
+#else
+
+// Only advice: where the system has no huge pages to give, the block works all the same.
+void FaultInFresh(char* start, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  madvise(start, bytes, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
+#endif
+
 }  // namespace
 
 void* AllocatePages(size_t bytes) {
@@ -47,10 +103,7 @@ void* AllocatePages(size_t bytes) {
   auto start = reinterpret_cast<uintptr_t>(base);
   if (huge) {
     start = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
-#if defined(MADV_HUGEPAGE)
-    // Only advice: where the system has no huge pages to give, the block works all the same.
-    madvise(reinterpret_cast<void*>(start), used, MADV_HUGEPAGE);
-#endif
+    FaultInFresh(reinterpret_cast<char*>(start), used);
   }
   *reinterpret_cast<Mapping*>(start) = Mapping{base, length};
   return reinterpret_cast<char*>(start) + kHeader;

@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// Blocks of at least this many bytes are backed by huge pages where the system offers them
-// (Linux transparent huge pages): their first touch then costs one fault per 2 MiB rather than
-// one per 4 KiB, which for a large picture takes longer than reading its file.
+// Blocks of at least this many bytes are faulted in before they are handed out (Linux), with
+// huge pages while the system gives them cheaply (transparent huge pages freed moments ago: one
+// fault per 2 MiB rather than 512), otherwise with small pages, which then cost less.
 inline constexpr size_t kHugePageBytes = size_t{2} << 20;
 
 // Committed, read-write, zero-filled memory of at least bytes; null when the system refuses

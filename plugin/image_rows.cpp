@@ -19,10 +19,14 @@ bool PrepareImageRows(const Image& image, uint32_t targetDepth, bool grey,
   // An image whose pixel copy could not be made has a size and a depth but nothing to read.
   bool hasPixels = image.pixels != nullptr || image.width == 0 || image.height == 0;
   if (!stride || !hasPixels || !RowConverter::Converts(depth, targetDepth)) return false;
+  // A picture without pixels has no rows to convert, however many its other side counts: its
+  // file is the header alone, written in the same time whatever that count. A negative count
+  // of rows stays, which no row can be converted from.
+  const bool empty = image.width == 0 || image.height == 0;
   RowSource source;
   source.rows = image.pixels;
-  source.width = static_cast<uint32_t>(image.width);
-  source.rowCount = image.height;
+  source.width = empty ? 0 : static_cast<uint32_t>(image.width);
+  source.rowCount = empty && image.height > 0 ? 0 : image.height;
   source.depth = depth;
   source.stride = *stride;
   source.palette = image.paletteBlock.palette;

@@ -12,9 +12,9 @@
 // the host's image's and stays.
 void PaletteRedFirst(PaletteBlock& block, bool grey);
 
-// Prepares converter over the image's rows towards targetDepth bits; false when they cannot
-// be converted: no pixels to read (a copy that could not be made), a size without a stride,
-// or a depth without a conversion.
+// Prepares converter over the image's rows towards targetDepth bits (none for a picture
+// without pixels); false when they cannot be converted: no pixels to read (a copy that could
+// not be made), a size without a stride, or a depth without a conversion.
 bool PrepareImageRows(const Image& image, uint32_t targetDepth, bool grey, RowConverter& converter);
 
 #endif

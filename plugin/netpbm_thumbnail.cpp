@@ -13,14 +13,14 @@
 
 namespace {
 
-// Rows the thumbnail does not need may be skipped by seeking, but only when the data holds
-// every row: a short file must still fail at the row where its data runs out.
-bool RowsMaySkip(VStream& stream, const RasterDecoder& decoder, int32_t height) {
+// The rows the thumbnail does not need may be skipped by seeking where the data holds them
+// whole: a binary row fails only where the data runs out, so a short file still fails at that
+// row, after the same reports, without reading all that comes before it. None of a text raster.
+uint64_t RowsToSkipOver(VStream& stream, const RasterDecoder& decoder) {
   std::optional<uint64_t> row = decoder.storedRowBytes();
-  if (!row) return false;
   const int64_t at = stream.Tell();
-  return at >= 0 &&
-         static_cast<uint64_t>(at) + *row * static_cast<uint32_t>(height) <= stream.Size();
+  if (!row || *row == 0 || at < 0 || static_cast<uint64_t>(at) > stream.Size()) return 0;
+  return (stream.Size() - static_cast<uint64_t>(at)) / *row;
 }
 
 }  // namespace
@@ -40,14 +40,14 @@ ResultCode NetpbmThumbnail(VStream& stream, LoadContext& context) {
   core::scoped_buffer<uint8_t> row;
   if (!rowBytes || !row.TryReset(*rowBytes) || !decoder.Prepare()) return ResultCode::OMEM;
 
-  const bool skip = RowsMaySkip(stream, decoder, height);
+  const uint64_t skippable = RowsToSkipOver(stream, decoder);
   // Rows passed over are sought over a run at a time, just before the next row read: one seek
   // instead of one a row, each of which costs a stdio stream a read of its buffer.
   uint32_t passedOver = 0;
   RowProgress progress(context, width, height, "loading...");
-  const ResultCode result = ReadImageRows(progress, height, [&](int32_t) {
+  const ResultCode result = ReadImageRows(progress, height, [&](int32_t y) {
     const bool wanted = scaler.WantRow();
-    if (!wanted && skip) {
+    if (!wanted && static_cast<uint32_t>(y) < skippable) {
       ++passedOver;
       return RowRead::kNext;
     }

@@ -41,18 +41,19 @@ ResultCode ReadImageRows(RowProgress& progress, int32_t rows, ReadRow read) {
   return result;
 }
 
-// Every row of the image converted to targetDepth bits, each handed to write(row), which
-// answers false when it could not store it, then the stream flushed: 'RCOK', 'IERR' when the
-// rows cannot be converted, 'USRA' when the host cancels, 'WERR' when a row was not stored or
-// the stream reports an error. The closing report follows the rows whatever the result.
+// Every row of the image converted to targetDepth bits (none when it has no pixels), each
+// handed to write(row), which answers false when it could not store it, then the stream
+// flushed: 'RCOK', 'IERR' when the rows cannot be converted, 'USRA' when the host cancels,
+// 'WERR' when a row was not stored or the stream reports an error. The closing report follows
+// the rows whatever the result.
 template <typename WriteRow>
 ResultCode WriteImageRows(VStream& stream, const Image& image, uint32_t targetDepth, bool grey,
                           RowProgress& progress, WriteRow write) {
   const auto writeAll = [&] {
     RowConverter converter;
     if (!PrepareImageRows(image, targetDepth, grey, converter)) return ResultCode::IERR;
-    const auto height = static_cast<uint32_t>(image.height);
-    for (uint32_t y = 0; y < height; ++y) {
+    const auto rows = static_cast<uint32_t>(converter.rowCount());
+    for (uint32_t y = 0; y < rows; ++y) {
       if (!progress.BeforeRow(y)) return ResultCode::USRA;
       const uint8_t* row = converter.Convert(static_cast<int32_t>(y));
       if (row == nullptr) return ResultCode::IERR;

@@ -8,6 +8,7 @@
 #include "host/cli/stop.h"
 #include "host/format_choice.h"
 #include "platform/file_access.h"
+#include "platform/file_status.h"
 
 namespace cli {
 
@@ -40,6 +41,11 @@ bool CallInput::ReadAll(const std::string& in, std::string* error) {
   }
   if (file == stdin) platform::SetBinaryMode(stdin);
   constexpr size_t kChunk = size_t{1} << 20;
+  // A file of known length is read into one block, never copied as it grows.
+  platform::FileStatus status;
+  if (platform::StatOpenFile(file, &status) && status.length < SIZE_MAX - kChunk) {
+    bytes_.reserve(static_cast<size_t>(status.length) + kChunk);
+  }
   bool whole = false;
   while (!Interrupted()) {
     const size_t used = bytes_.size();

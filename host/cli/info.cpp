@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "host/cli/batch.h"
 #include "host/cli/call_input.h"
@@ -9,6 +10,7 @@
 #include "host/cli/verbs.h"
 #include "host/code_names.h"
 #include "host/host_context.h"
+#include "platform/file_status.h"
 
 namespace cli {
 
@@ -30,6 +32,18 @@ std::string DepthText(const pix::ImageInfo& info) {
          std::to_string(raw->bitsPerSample) + " bits, guessed from the length";
 }
 
+// The record's 32-bit length reads 4294967295 for 4 GiB and more: a file passed by path then
+// has its length from the file system (a memory block is shorter than that).
+uint64_t LengthOf(const pix::ImageInfo& info, const host::HostContext& host,
+                  const std::string& path) {
+  if (info.fileSize != UINT32_MAX || host.context.memSize != 0) return info.fileSize;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  platform::FileStatus status{};
+  const bool known = file != nullptr && platform::StatOpenFile(file, &status);
+  if (file != nullptr) std::fclose(file);
+  return known ? status.length : info.fileSize;
+}
+
 int Show(const host::Module& module, const std::string& path, const ParsedOptions& options) {
   host::HostContext host;
   CallInput input;
@@ -45,10 +59,11 @@ int Show(const host::Module& module, const std::string& path, const ParsedOption
     PrintLine(stderr, path + ": " + host::Describe(result, errno));
     return 1;
   }
-  std::printf("%s: %s, %d x %d, %s, %s, %u bytes, modified %s\n", path.c_str(),
+  std::printf("%s: %s, %d x %d, %s, %s, %s bytes, modified %s\n", path.c_str(),
               host::CodeLetters(info->format).c_str(), info->width, info->height,
               DepthText(*info).c_str(), info->description != nullptr ? info->description : "-",
-              info->fileSize, TimeText(info->modTime).c_str());
+              std::to_string(LengthOf(*info, host, input.path())).c_str(),
+              TimeText(info->modTime).c_str());
   return 0;
 }
 

@@ -19,7 +19,8 @@ bool Reform(Image& image, int32_t depth, const uint8_t (*palette)[4], Form form)
   const uint32_t targetStep = static_cast<uint32_t>(depth / 8);
   const uint32_t targetStride = (static_cast<uint32_t>(image.width) * targetStep + 3) / 4 * 4;
   auto* pixels = static_cast<uint8_t*>(image.pixels);
-  for (int32_t y = 0; y < image.height; ++y) {
+  // Rows of no pixels need no rewriting, however many they are.
+  for (int32_t y = 0; image.width != 0 && y < image.height; ++y) {
     if (Interrupted()) return false;
     const uint8_t* from = pixels + size_t(y) * *stride;
     uint8_t* to = pixels + size_t(y) * targetStride;

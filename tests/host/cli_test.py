@@ -22,6 +22,13 @@ write(path("bad.ppm"), b"P6\n4 4\n255\n\x01\x02\x03\x04\x05")
 write(path("bad-header.ppm"), b"P6\nwide high\n255\n")
 px = write(path("px.ppm"), b"P6\n1 1\n255\n\xc8\x64\x32")
 write(path("w0.ppm"), b"P6\n0 5\n255\n")
+# A 16-bit 30000 x 30000 P6 of 5.4 GB, sparse: longer than the information record's 32 bits.
+deep_header = b"P6\n30000 30000\n65535\n"
+with open(path("deep.ppm"), "wb") as deep:
+    deep.write(deep_header)
+    deep.truncate(len(deep_header) + 30000 * 30000 * 6)
+# 2^31 - 1 rows of no pixels in 20 bytes: saved as the header alone, at once.
+write(path("rows.pgm"), b"P5 0 2147483647 255\n")
 write(path("a.png"), b"\x89PNG\r\n\x1a\n" + bytes(1192))
 write(path("a.pam"), b"P7\nWIDTH 2\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n"
       + bytes(range(12)))
@@ -77,6 +84,8 @@ CASES = [
     case("info of no file", ["info", path("none.ppm")], 1,
          "none.ppm: No such file or directory"),
     case("info of a bad file", ["info", path("bad-header.ppm")], 1, "BADI: bad image data"),
+    case("info of a file past 4 GiB", ["info", path("deep.ppm")], 0,
+         "PPM, 30000 x 30000, 48 bits, Portable Pixelmap, 5400000021 bytes"),
     case("load", ["load", colour], 0, "16 x 5, 32 bits, decoded in"),
     case("load from memory", ["load", "--memory", grey], 0, "9 x 2, 32 bits"),
     case("load a bad file", ["load", colour, path("bad.ppm")], 1, "bad.ppm: BADI"),
@@ -208,6 +217,12 @@ CASES = [
          2, "give one"),
     case("an empty picture to PBM", ["convert", path("w0.ppm"), path("w0.pbm")], 1,
          "w0.pbm: empty image (0 x 5 pixels)", absent=["w0.pbm"]),
+    case("rows without pixels to P3", ["convert", "--ascii", path("rows.pgm"), path("rows.ppm")],
+         0, "rows.ppm: ppm, 0 x 2147483647",
+         {"rows.ppm": lambda data: data == b"P3\n0 2147483647\n255\n"}),
+    case("rows without pixels to RAW", ["convert", "--memory", path("rows.pgm"),
+                                        path("rows.raw")], 0, "rows.raw: raw, 0 x 2147483647",
+         {"rows.raw": lambda data: data == b""}),
 ]
 
 for c in CASES:

@@ -6,6 +6,13 @@
 #include "platform/page_allocator.h"
 #include "platform/processor.h"
 
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
+#endif
+
 namespace {
 
 TEST(PageAllocator, GivesZeroedWritablePages) {
@@ -23,6 +30,26 @@ TEST(PageAllocator, GivesZeroedWritablePages) {
   }
   platform::FreePages(nullptr);
 }
+
+#if defined(MADV_POPULATE_WRITE)
+// A large block is handed out with every page in place, in huge or small pages: the module's
+// first writes to a fresh picture fault nothing in.
+TEST(PageAllocator, LargeBlocksComeFaultedIn) {
+  const size_t bytes = 5 * platform::kHugePageBytes + 4093;
+  auto* block = static_cast<unsigned char*>(platform::AllocatePages(bytes));
+  ASSERT_NE(block, nullptr);
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block) / page * page;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(block) + bytes;
+  std::vector<unsigned char> resident((end - first + page - 1) / page);
+  ASSERT_EQ(mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0);
+  size_t missing = 0;
+  for (unsigned char r : resident)
+    missing += (r & 1) == 0;
+  EXPECT_EQ(missing, 0u) << "of " << resident.size() << " pages";
+  platform::FreePages(block);
+}
+#endif
 
 TEST(PageAllocator, RefusesZeroBytes) {
   EXPECT_EQ(platform::AllocatePages(0), nullptr);

@@ -91,7 +91,7 @@ TEST_P(SaveOutput, GoldenBytes) {
       {"P6 of no rows", FormatCode::PPM, true, false, 24, 5, 0,
        {}, {}, Header('6', 5, 0)},
       {"P1 of empty rows", FormatCode::PBM, false, false, 1, 0, 2,
-       {}, blackWhite, Header('1', 0, 2) + "\n\n"},
+       {}, blackWhite, Header('1', 0, 2)},
       {"P4 of empty rows", FormatCode::PBM, true, false, 1, 0, 2,
        {}, blackWhite, Header('4', 0, 2)},
   };
@@ -103,6 +103,43 @@ TEST_P(SaveOutput, GoldenBytes) {
         test::Save(host, SaveOptions(c.format, c.binary, c.grey, c.dither), GetParam());
     EXPECT_EQ(saved.result, ResultCode::RCOK) << c.name;
     EXPECT_EQ(Text(saved.bytes), c.expected) << c.name;
+  }
+}
+
+// A picture without pixels is its header alone, written at once however many rows or columns
+// its other side counts (2^31 - 1 empty rows once took seconds, and 2 GB of line ends in
+// ASCII), and reports nothing. Reducing one to black and white finds nothing to work on, and
+// a negative side has no rows to convert.
+TEST_P(SaveOutput, PicturesWithoutPixelsAreTheirHeaderAlone) {
+  struct Shape {
+    int32_t depth, width, height;
+  };
+  struct Variant {
+    FormatCode format;
+    bool binary;
+    char magic;
+  };
+  const Variant variants[] = {
+      {FormatCode::PBM, false, '1'}, {FormatCode::PGM, false, '2'}, {FormatCode::PPM, false, '3'},
+      {FormatCode::PBM, true, '4'},  {FormatCode::PGM, true, '5'},  {FormatCode::PPM, true, '6'},
+  };
+  for (Shape shape :
+       {Shape{1, 0, INT32_MAX}, Shape{1, INT32_MAX, 0}, Shape{8, 0, 3}, Shape{32, 0, INT32_MAX},
+        Shape{32, 7, 0}, Shape{1, 0, -3}, Shape{24, -3, 0}}) {
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(std::string(1, v.magic) + " from " + std::to_string(shape.depth) + " bits, " +
+                   std::to_string(shape.width) + " x " + std::to_string(shape.height));
+      host::HostContext host;
+      host.EnableProgress();
+      host.AddImage(MakeImage(shape.depth, shape.width, shape.height, {}, test::GreyPalette()));
+      test::Saved saved = test::Save(host, SaveOptions(v.format, v.binary), GetParam());
+      const bool reduced = v.format == FormatCode::PBM && shape.depth > 1;
+      EXPECT_EQ(saved.result, reduced || shape.width < 0 || shape.height < 0 ? ResultCode::IERR
+                                                                             : ResultCode::RCOK);
+      EXPECT_EQ(Text(saved.bytes), Header(v.magic, static_cast<uint32_t>(shape.width),
+                                          static_cast<uint32_t>(shape.height)));
+      EXPECT_TRUE(host.reports().empty());
+    }
   }
 }
 

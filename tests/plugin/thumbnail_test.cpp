@@ -136,6 +136,10 @@ TEST_P(Thumbnails, FitsTheBoxAndReportsOnTheSourceArea) {
 TEST_P(Thumbnails, FailureTable) {
   Bytes p6 = MakeP6(640, 480);
   Bytes oneRowShort(p6.begin(), p6.end() - 640 * 3);
+  // Cut within row 300: the rows before it are sought over, and the file fails at that row.
+  const size_t header = p6.size() - size_t{640} * 3 * 480;
+  Bytes cutInRow300(p6.begin(),
+                    p6.begin() + static_cast<std::ptrdiff_t>(header + 640 * 3 * 300 + 7));
   struct Case {
     const char* name;
     Bytes bytes;
@@ -150,6 +154,13 @@ TEST_P(Thumbnails, FailureTable) {
       {"height 0", test::ToBytes("P5 5 0 255\n"), 0, 0, ResultCode::BADI, {}},
       {"no thumbnail pixels", p6, 1, 0, ResultCode::OMEM, {}},
       {"one row short", oneRowShort, 0, 0, ResultCode::BADI, {-1, 1, 121, 241, 361}},
+      {"cut within row 300", cutInRow300, 0, 0, ResultCode::BADI, {-1, 1, 121, 241}},
+      {"a short file cancelled before its end",
+       cutInRow300,
+       0,
+       3,
+       ResultCode::USRA,
+       {-1, 1, 121, -2}},
       {"cancelled", p6, 0, 3, ResultCode::USRA, {-1, 1, 121, -2}},
       {"converted row too large",
        test::ToBytes("P6\n600000000 1\n255\n"),

@@ -60,6 +60,9 @@ TEST_P(RawSaving, GoldenBytes) {
        {0x40}, two, {10, 20, 200, 30, 40, 50}},
       {"no rows", false, 24, 5, 0, {}, {}, {}},
       {"rows of no pixels", false, 32, 0, 3, {}, {}, {}},
+      // Written at once, however many rows or columns the other side counts.
+      {"2^31 - 1 rows of no pixels", false, 32, 0, INT32_MAX, {}, {}, {}},
+      {"no rows of 2^31 - 1 pixels", false, 1, INT32_MAX, 0, {}, two, {}},
   };
   // clang-format on
   for (const Case& c : cases) {
