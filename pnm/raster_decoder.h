@@ -53,7 +53,7 @@ class RasterDecoder {
   std::optional<ByteSource> text_;
   SampleScale scale_;
   core::scoped_buffer<uint8_t> scratch_;
-  RowBlock block_;  // the stored rows of one-byte samples, for full rows
+  RowBlock block_;                         // the stored rows of one-byte samples, for full rows
   std::optional<uint32_t> blockRowBytes_;  // the block's rows, until it is made
   bool blocked_ = false;
 };
