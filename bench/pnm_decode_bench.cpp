@@ -1,6 +1,8 @@
 // Netpbm decoding: each row decoder over a memory stream, and whole loads through the module.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,32 @@ void BM_LoadP6(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(file.size()));
 }
 BENCHMARK(BM_LoadP6)->Unit(benchmark::kMillisecond);
+
+// A whole 8000 x 6000 P5 or P6 loaded from a file through the module: the file's reads and the
+// widening of its rows, into pixels the host keeps from one load to the next. The file is
+// written once into a memory file system where there is one, so that no disk is timed.
+void BM_LoadFile(benchmark::State& state, char magic) {
+  const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm")
+                                           ? "/dev/shm"
+                                           : std::filesystem::temp_directory_path();
+  const std::string path = (folder / ("vorm-bench-load.p" + std::string(1, magic))).string();
+  {
+    const std::vector<uint8_t> file = MakeFile(magic, kWidth, 6000);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  }
+  host::HostContext host;
+  for (auto _ : state) {
+    if (host.Load(TheModule(), path, magic == '5' ? FormatCode::PGM : FormatCode::PPM) !=
+        ResultCode::RCOK)
+      state.SkipWithError("load");
+    host.ClearImages();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(path)));
+  std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(BM_LoadFile, P5, '5')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFile, P6, '6')->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

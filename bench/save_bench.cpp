@@ -156,6 +156,23 @@ void BM_Save(benchmark::State& state, FormatCode format) {
 BENCHMARK_CAPTURE(BM_Save, P6, FormatCode::PPM)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, P4, FormatCode::PBM)->Unit(benchmark::kMillisecond);
 
+// A 32-bit image of 8000 x 6000 saved through the module to a file that keeps nothing, as a
+// binary P6 (format PPM) or P5 (format PGM): the rows' conversion and the file's writes.
+void BM_SaveToFile(benchmark::State& state, FormatCode format) {
+  const std::vector<uint8_t> pixels = PhotoPixels(8000, 6000, 4);
+  pix::PPMSave options(format);
+  host::HostContext host;
+  Image* image = host.AddImage(std::make_unique<Image>(pixels.data(), 8000, 6000, false));
+  image->ownsPixels = 0;  // the pixels stay this program's
+  for (auto _ : state) {
+    if (host.Save(TheModule(), "/dev/null", &options) != ResultCode::RCOK)
+      state.SkipWithError("save");
+  }
+  state.SetItemsProcessed(state.iterations() * 8000 * 6000);
+}
+BENCHMARK_CAPTURE(BM_SaveToFile, P6, FormatCode::PPM)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveToFile, P5, FormatCode::PGM)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

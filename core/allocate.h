@@ -34,10 +34,15 @@ class scoped_buffer {
   scoped_buffer& operator=(const scoped_buffer&) = delete;
   ~scoped_buffer() { Free(data_); }
 
-  // Replaces the block by one of n elements; false (and no block) when there is no memory.
-  bool TryReset(size_t n) noexcept {
+  // Releases the block.
+  void Reset() noexcept {
     Free(data_);
     data_ = nullptr;
+  }
+
+  // Replaces the block by one of n elements; false (and no block) when there is no memory.
+  bool TryReset(size_t n) noexcept {
+    Reset();
     if (n > SIZE_MAX / sizeof(T)) return false;
     data_ = static_cast<T*>(TryAllocate(n * sizeof(T) == 0 ? 1 : n * sizeof(T)));
     return data_ != nullptr;

@@ -14,6 +14,10 @@ VStdioFileStream::~VStdioFileStream() {
 bool VStdioFileStream::Open(const char* path, const char* mode) {
   Close();
   file = path == nullptr ? nullptr : std::fopen(path, mode);
+  // A file written gets a buffer of many rows: one write call for a run of rows rather than two
+  // for each. Without memory for it the run-time's own buffer serves.
+  if (file != nullptr && mode[0] == 'w' && writeBuffer_.TryReset(kWriteBufferBytes))
+    std::setvbuf(file, writeBuffer_.get(), _IOFBF, kWriteBufferBytes);
   return file != nullptr;
 }
 
@@ -120,6 +124,8 @@ int32_t VStdioFileStream::Printf(const char* format, ...) {
 void VStdioFileStream::Close() {
   if (file != nullptr) std::fclose(file);
   file = nullptr;
+  // Released after the file, whose last bytes leave from it.
+  writeBuffer_.Reset();
 }
 
 void VStdioFileStream::Flush() {

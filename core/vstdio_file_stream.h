@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/allocate.h"
 #include "core/vstream.h"
 
 class VStdioFileStream : public VStream {
@@ -39,8 +40,12 @@ class VStdioFileStream : public VStream {
   std::FILE* file = nullptr;  // owned; null when opening failed
 
  private:
+  static constexpr size_t kWriteBufferBytes = 256 * 1024;
+
   uint64_t ReadValue(int width);
   uint32_t WriteValue(uint64_t value, int width);
+
+  core::scoped_buffer<char> writeBuffer_;  // the file's buffer when it is written
 };
 
 #endif

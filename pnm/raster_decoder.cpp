@@ -1,9 +1,11 @@
 #include "pnm/raster_decoder.h"
 
+#include <algorithm>
+
 #include "core/byte_counts.h"
 
 RasterDecoder::RasterDecoder(VStream& stream, const PnmHeader& header)
-    : stream_(stream), header_(header), kind_(*FindPnmKind(header.magic)) {}
+    : stream_(stream), header_(header), kind_(*FindPnmKind(header.magic)), block_(stream) {}
 
 bool RasterDecoder::Prepare() {
   input_.stream = &stream_;
@@ -20,10 +22,28 @@ bool RasterDecoder::Prepare() {
   } else if (!kind_.ascii && header_.maximum > 255) {
     scratch = core::PackedRowBytes(header_.width, 16u * kind_.channels);
   } else {
+    // One-byte samples of the common maximum are the pixels' bytes as they stand: full rows
+    // take them from a block of rows read at a time, or one by one when that does not pay.
+    // The block is made when the first full row is asked for.
+    std::optional<uint64_t> stored = storedRowBytes();
+    if (!kind_.ascii && header_.maximum == 255 && stored && *stored <= RowBlock::kBlockBytes)
+      blockRowBytes_ = static_cast<uint32_t>(*stored);
     return true;
   }
   if (!scratch || !scratch_.TryReset(*scratch)) return false;
   input_.scratch = scratch_.get();
+  return true;
+}
+
+bool RasterDecoder::DecodeRow(uint32_t* row) {
+  if (blockRowBytes_) {
+    blocked_ = block_.Prepare(*blockRowBytes_, static_cast<uint32_t>(std::max(header_.height, 0)));
+    blockRowBytes_.reset();
+  }
+  if (!blocked_) return kind_.decodeRow(input_, row);
+  const uint8_t* stored = block_.Next();
+  if (stored == nullptr) return false;
+  BytesToPixels(stored, row, static_cast<uint32_t>(header_.width), kind_.channels);
   return true;
 }
 
@@ -37,5 +57,6 @@ std::optional<uint64_t> RasterDecoder::storedRowBytes() const {
 bool RasterDecoder::SkipRows(uint32_t rows) {
   std::optional<uint64_t> bytes = storedRowBytes();
   if (!bytes || (*bytes != 0 && rows > INT64_MAX / *bytes)) return false;
+  if (blocked_) return block_.Skip(rows);
   return stream_.Seek(static_cast<int64_t>(*bytes * rows), kSeekCurrent);
 }

@@ -1,7 +1,8 @@
 // The raster of one Netpbm image, decoded row by row: full rows of 32-bit pixels for loading,
 // compact rows for thumbnails, by the decoders of its variant. The decoder owns what the rows
-// need (scratch row, sample table, the buffered text reader of the ASCII variants); when it is
-// released the stream stands just after the last byte it consumed.
+// need (scratch row, sample table, the buffered text reader of the ASCII variants, the block of
+// stored rows read at a time); when it is released the stream stands just after the last byte it
+// consumed. One decoder gives full rows or compact rows, not both.
 #ifndef VORM_PNM_RASTER_DECODER_H
 #define VORM_PNM_RASTER_DECODER_H
 
@@ -13,6 +14,7 @@
 #include "pnm/byte_source.h"
 #include "pnm/pnm_header.h"
 #include "pnm/pnm_kind.h"
+#include "pnm/row_block.h"
 #include "pnm/row_decoders.h"
 #include "pnm/sample_scale.h"
 
@@ -26,7 +28,7 @@ class RasterDecoder {
   bool Prepare();
 
   // Decodes the next row into row (width pixels); false on bad or missing data.
-  bool DecodeRow(uint32_t* row) { return kind_.decodeRow(input_, row); }
+  bool DecodeRow(uint32_t* row);
 
   // Decodes the next row in compact form: compactDepth() bits per pixel, rows of
   // ((width * depth + 31) div 32) * 4 bytes.
@@ -51,6 +53,9 @@ class RasterDecoder {
   std::optional<ByteSource> text_;
   SampleScale scale_;
   core::scoped_buffer<uint8_t> scratch_;
+  RowBlock block_;                         // the stored rows of one-byte samples, for full rows
+  std::optional<uint32_t> blockRowBytes_;  // the block's rows, until it is made
+  bool blocked_ = false;
 };
 
 #endif

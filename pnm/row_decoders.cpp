@@ -177,12 +177,16 @@ bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels
   } else {
     return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
   }
-  if (channels == 1) {
-    GreyToPixels(tail, row, pixels);
-  } else {
-    RgbToPixels(tail, row, pixels);
-  }
+  BytesToPixels(tail, row, pixels, channels);
   return true;
+}
+
+void BytesToPixels(const uint8_t* samples, uint32_t* row, uint32_t width, int channels) {
+  if (channels == 1) {
+    GreyToPixels(samples, row, width);
+  } else {
+    RgbToPixels(samples, row, width);
+  }
 }
 
 bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,

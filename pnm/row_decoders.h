@@ -52,6 +52,9 @@ bool DecodeCompactPackedBitRow(VStream& stream, uint8_t* row, int32_t width);
 // read into scratch (2 * channels * width bytes).
 bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels,
                      const SampleScale& scale, uint8_t* scratch);
+// The one-byte samples of a P5 (channels 1) or P6 (channels 3) row of maximum 255, already read,
+// to width pixels; samples is a buffer of its own or the end of the row, as it is read above.
+void BytesToPixels(const uint8_t* samples, uint32_t* row, uint32_t width, int channels);
 bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,
                             const SampleScale& scale, uint8_t* scratch);
 

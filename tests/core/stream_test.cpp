@@ -426,4 +426,27 @@ TEST(FileStream, WritesAndSizeFlushesFirst) {
   EXPECT_EQ(test::ReadFile(path), (Bytes{'a', 'b', 'c', 'd', 4, 3, 2, 1}));
 }
 
+TEST(FileStream, WritesOfManyBuffersLandWholeAndInOrder) {
+  // Rows of an odd length, more of them than one buffer holds, then one write larger than the
+  // buffer; written twice, the second time after the stream is opened again on the same path.
+  Bytes expected;
+  for (uint32_t i = 0; i < 700 * 1024; ++i)
+    expected.push_back(static_cast<uint8_t>(i * 7 + i / 251));
+  const std::string path = test::ScratchPath("buffers.bin");
+  VStdioFileStream stream(path.c_str(), "wb");
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      ASSERT_TRUE(stream.Open(path.c_str(), "wb"));
+    }
+    const size_t rows = 300 * 1024 / 24001;
+    for (size_t row = 0; row < rows; ++row)
+      EXPECT_EQ(stream.Write(expected.data() + row * 24001, 24001, 1), 1u);
+    const size_t rest = expected.size() - rows * 24001;
+    EXPECT_EQ(stream.Write(expected.data() + rows * 24001, 1, static_cast<uint32_t>(rest)), rest);
+    EXPECT_EQ(stream.Size(), expected.size());
+    stream.Close();
+    EXPECT_EQ(test::ReadFile(path), expected) << "pass " << pass;
+  }
+}
+
 }  // namespace

@@ -84,6 +84,58 @@ TEST_P(Decoders, ShortOrBadDataFails) {
     EXPECT_FALSE(DecodeAll(GetParam(), file).ok) << file;
 }
 
+TEST_P(Decoders, RowsReadABlockAtATimeEndWhereTheDataDoes) {
+  // Rows of one-byte samples are read many at a time: those the data holds whole decode as one
+  // row at a time would, the first it cuts short fails, and rows taken from a block and given
+  // back leave the stream after the last row taken, or at the end of the data once a block met
+  // it.
+  struct Case {
+    const char* name;
+    int channels;
+    int32_t width, height;
+    size_t dataBytes;  // of the raster, the rest cut off
+    int32_t wholeRows;
+  };
+  const Case cases[] = {
+      {"P5 cut inside a row", 1, 7, 300, 7 * 150 + 3, 150},
+      {"P6 cut inside a row", 3, 5, 400, 15 * 399 + 14, 399},
+      {"P6 cut at a row's end", 3, 5, 400, 15 * 200, 200},
+      {"P6 whole, rows of many blocks", 3, 30000, 9, 90000 * 9, 9},
+      {"P5 no row whole", 1, 9, 2, 8, 0},
+  };
+  std::mt19937 random(15);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t rowBytes = size_t(c.width) * c.channels;
+    std::string raster(c.dataBytes, '\0');
+    for (char& byte : raster)
+      byte = static_cast<char>(random());
+    std::string file = std::string(c.channels == 1 ? "P5 " : "P6 ") + std::to_string(c.width) +
+                       " " + std::to_string(c.height) + " 255\n";
+    const size_t headerBytes = file.size();
+    Decoded decoded = DecodeAll(GetParam(), file + raster);
+    EXPECT_EQ(decoded.ok, c.wholeRows == c.height);
+    for (size_t i = 0; i < size_t(c.wholeRows) * c.width; ++i) {
+      const auto* sample = reinterpret_cast<const uint8_t*>(raster.data()) + i * c.channels;
+      const uint32_t r = sample[0], g = sample[c.channels / 2], b = sample[c.channels - 1];
+      ASSERT_EQ(decoded.pixels[i], 0xFF000000u | r << 16 | g << 8 | b) << "pixel " << i;
+    }
+    if (c.wholeRows < 2) continue;
+    test::StreamOver stream(GetParam(), test::ToBytes(file + raster));
+    PnmHeader header;
+    ASSERT_TRUE(ReadPnmHeader(*stream, &header));
+    {
+      RasterDecoder decoder(*stream, header);
+      ASSERT_TRUE(decoder.Prepare());
+      std::vector<uint32_t> row(size_t(c.width));
+      ASSERT_TRUE(decoder.DecodeRow(row.data()));
+    }
+    // A block that met the end of the data has nothing to give back.
+    const size_t after = c.wholeRows == c.height ? rowBytes : c.dataBytes;
+    EXPECT_EQ(stream->Tell(), static_cast<int64_t>(headerBytes + after));
+  }
+}
+
 TEST_P(Decoders, EmptyRowsAreComplete) {
   for (const char* file : {"P4 0 3\n", "P5 0 3 255\n", "P6 0 2 65535\n", "P1 0 4\n"}) {
     EXPECT_TRUE(DecodeAll(GetParam(), file).ok) << file;
