@@ -40,7 +40,8 @@ void PixelsToTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bo
 void PixelsToGreyTriples(const uint8_t* pixels, uint8_t* triples, uint32_t count, bool swapRedBlue);
 
 // Byte 0 alone of each of count triples that PixelsToTriples and PixelsToGreyTriples would
-// give: the pixel's byte 0, or byte 2 when swapped; its grey value.
+// give: the pixel's byte 0, or byte 2 when swapped; its grey value. The bytes may be written over
+// the start of the pixels themselves (firsts or grey equal to pixels): a row shrinks in place.
 void PixelsToFirsts(const uint8_t* pixels, uint8_t* firsts, uint32_t count, bool swapRedBlue);
 void PixelsToGrey(const uint8_t* pixels, uint8_t* grey, uint32_t count, bool swapRedBlue);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/allocate.h"
 #include "core/byte_counts.h"
@@ -75,18 +76,6 @@ struct AnyLevels {
   int32_t Level(uint32_t i) const { return target.entries[i][0]; }
 };
 
-// The grey levels of two entries, kept at hand: (l0 - v)^2 - (l1 - v)^2 is
-// (l0 - l1) (l0 + l1 - 2 v), so entry 1 is nearer exactly when that product is above 0.
-struct TwoLevels {
-  explicit TwoLevels(const DitherTarget& target)
-      : first(target.entries[0][0]), second(target.entries[1][0]) {}
-  uint32_t Nearest(int32_t value) const {
-    return int64_t{first - second} * (int64_t{first} + second - 2 * int64_t{value}) > 0 ? 1 : 0;
-  }
-  int32_t Level(uint32_t i) const { return i != 0 ? second : first; }
-  int32_t first, second;
-};
-
 // The same when the source's palette and the target's entries are all grey: the three bytes
 // go through the same sums, and a distance over byte 0 alone orders the entries as over three.
 // One pass a row: the share of the next pixel is carried along, and each entry of next is read
@@ -119,6 +108,90 @@ void DiffuseGrey(const DitherTarget& target, const Levels& levels, const uint8_t
   }
 }
 
+// The grey levels of two entries, kept at hand. (l0 - v)^2 - (l1 - v)^2 is
+// (l0 - l1) (l0 + l1 - 2 v), so entry 1 is nearer exactly when v lies below the midpoint of the
+// levels and l0 > l1, or above it and l0 < l1; never when they are equal (ties go to entry 0).
+// So the values below a threshold take one entry, the low one, and the others the other.
+struct TwoLevels {
+  explicit TwoLevels(const DitherTarget& target) {
+    const int32_t first = target.entries[0][0], second = target.entries[1][0];
+    const int32_t sum = first + second;  // 0 to 510
+    if (first > second) {
+      threshold = (sum + 1) / 2;  // 2 v < sum exactly when v < threshold
+    } else if (first < second) {
+      threshold = sum / 2 + 1;  // 2 v > sum exactly when v >= threshold
+    } else {
+      threshold = INT32_MIN;  // no value is below: entry 0 always
+    }
+    lowIndex = first >= second ? 1 : 0;
+    low = lowIndex != 0 ? second : first;
+    high = lowIndex != 0 ? first : second;
+  }
+  bool IsLow(int32_t value) const { return value < threshold; }
+  // 7 (value - level) / 16 truncated toward zero, for the level value takes: 7 value plus a
+  // bias, shifted (which rounds down); the bias is -7 level, or 15 - 7 level where
+  // value - level is negative. As low <= threshold <= high (or low = high), it is a step
+  // function of value alone, chosen by three compares that do not wait for each other: the share
+  // of the next pixel, the one serial step of the diffusion, is a few instructions long.
+  int32_t Carried(int32_t value) const {
+    int32_t bias = value < high ? 15 - 7 * high : -7 * high;
+    bias = IsLow(value) ? -7 * low : bias;
+    bias = value < low ? 15 - 7 * low : bias;
+    return (7 * value + bias) >> 4;
+  }
+  int32_t threshold;
+  uint32_t lowIndex;  // the entry of the values below the threshold
+  int32_t low, high;  // the levels of the values below and above
+};
+
+// The serial pass of a row of two grey entries: the value of each pixel, its level plus the
+// error received from above and from the pixel before, in place of the received error. The first
+// pixel keeps its error (and the last has no pixel after it). Apart from the rest of the row's
+// work, so that all the loop needs stays in registers.
+template <uint32_t Bits>
+__attribute__((noinline)) void CarryAlong(const TwoLevels levels, const uint8_t* source,
+                                          uint32_t width, const uint8_t (*palette)[4],
+                                          int32_t* received) {
+  const auto level = [&](uint32_t x) { return palette[PaletteIndexAt<Bits>(source, x)][0]; };
+  received[0] += level(0);
+  int32_t carried = 0;
+  for (uint32_t x = 1; x < width; ++x) {
+    const int32_t value = level(x) + received[x] + carried;
+    received[x] = value;
+    carried = levels.Carried(value);
+  }
+}
+
+// The same for two grey entries, in three passes a row: the values along the row, the one
+// serial pass, where each carries 7/16 of its error to the next; the entries and errors of all
+// pixels at once; and the shares of the row below, which make its received errors.
+// received[x] holds the error that pixel x of the row receives from the row above and then
+// the pixel's value and its error; the row below collects its own in below.
+template <uint32_t Bits>
+void DiffuseTwoGreys(const DitherTarget& target, const uint8_t* source, uint32_t sourceStride,
+                     uint32_t targetStride, uint32_t width, uint32_t height,
+                     const uint8_t (*palette)[4], int32_t* received, int32_t* below) {
+  const TwoLevels levels(target);
+  uint8_t* targetRow = target.buffer;
+  for (uint32_t y = 0; y < height; ++y, source += sourceStride, targetRow += targetStride) {
+    if (width == 0) continue;
+    CarryAlong<Bits>(levels, source, width, palette, received);
+    for (uint32_t x = 0; x < width; ++x) {
+      const bool isLow = levels.IsLow(received[x]);
+      targetRow[x] = static_cast<uint8_t>(isLow ? levels.lowIndex : levels.lowIndex ^ 1);
+      received[x] -= isLow ? levels.low : levels.high;
+    }
+    if (y + 1 == height) continue;
+    received[0] = received[width - 1] = 0;
+    const int32_t* errors = received;
+    below[0] = width > 1 ? 3 * errors[1] / 16 : 0;
+    for (uint32_t x = 1; x + 1 < width; ++x)
+      below[x] = errors[x - 1] / 16 + 5 * errors[x] / 16 + 3 * errors[x + 1] / 16;
+    if (width > 1) below[width - 1] = errors[width - 2] / 16;
+    std::swap(received, below);
+  }
+}
+
 }  // namespace
 
 bool DitherIndexed(const DitherTarget& target, const uint8_t* source, uint32_t width,
@@ -138,9 +211,9 @@ bool DitherIndexed(const DitherTarget& target, const uint8_t* source, uint32_t w
   }
   if (AllGrey(palette, 1u << depth) && AllGrey(target.entries, target.entryCount)) {
     if (target.entryCount == 2) {
-      const auto diffuse = depth == 4 ? DiffuseGrey<4, TwoLevels> : DiffuseGrey<8, TwoLevels>;
-      diffuse(target, TwoLevels(target), source, *sourceStride, *targetStride, width, height,
-              palette, next[0]);
+      const auto diffuse = depth == 4 ? DiffuseTwoGreys<4> : DiffuseTwoGreys<8>;
+      diffuse(target, source, *sourceStride, *targetStride, width, height, palette, current[0],
+              next[0]);
     } else {
       const auto diffuse = depth == 4 ? DiffuseGrey<4, AnyLevels> : DiffuseGrey<8, AnyLevels>;
       diffuse(target, AnyLevels{target}, source, *sourceStride, *targetStride, width, height,

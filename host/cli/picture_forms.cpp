@@ -4,28 +4,25 @@
 
 #include "host/cli/stop.h"
 #include "image/colours.h"
+#include "image/pixel_rows.h"
 
 namespace cli {
 
 namespace {
 
-// Rewrites every row of image as depth-bit rows, form(source pixel, destination) for each
-// pixel, and installs them with palette (or null).
+// Rewrites every row of image as depth-bit rows, form(source row, destination row, width) for
+// each row, each row in place of the start of its own, and installs them with palette (or null).
 template <typename Form>
 bool Reform(Image& image, int32_t depth, const uint8_t (*palette)[4], Form form) {
   std::optional<uint32_t> stride = image.Stride();
   if (!stride || image.pixels == nullptr) return true;
-  const uint32_t sourceStep = static_cast<uint32_t>(image.depth / 8);
-  const uint32_t targetStep = static_cast<uint32_t>(depth / 8);
-  const uint32_t targetStride = (static_cast<uint32_t>(image.width) * targetStep + 3) / 4 * 4;
+  const uint32_t width = static_cast<uint32_t>(image.width);
+  const uint32_t targetStride = (width * static_cast<uint32_t>(depth / 8) + 3) / 4 * 4;
   auto* pixels = static_cast<uint8_t*>(image.pixels);
   // Rows of no pixels need no rewriting, however many they are.
   for (int32_t y = 0; image.width != 0 && y < image.height; ++y) {
     if (Interrupted()) return false;
-    const uint8_t* from = pixels + size_t(y) * *stride;
-    uint8_t* to = pixels + size_t(y) * targetStride;
-    for (int32_t x = 0; x < image.width; ++x, from += sourceStep, to += targetStep)
-      form(from, to);
+    form(pixels + size_t(y) * *stride, pixels + size_t(y) * targetStride, width);
   }
   // The buffer stays whoever's it was: installing must not free it.
   const uint8_t owns = image.ownsPixels;
@@ -39,10 +36,12 @@ bool Reform(Image& image, int32_t depth, const uint8_t (*palette)[4], Form form)
 
 bool DropAlpha(Image& image) {
   if (image.depth != 32) return true;
-  return Reform(image, 24, nullptr, [](const uint8_t* from, uint8_t* to) {
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
+  return Reform(image, 24, nullptr, [](const uint8_t* from, uint8_t* to, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x, from += 4, to += 3) {
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
   });
 }
 
@@ -53,9 +52,16 @@ bool MakeGreyIndexed(Image& image) {
     greys[i][0] = greys[i][1] = greys[i][2] = static_cast<uint8_t>(i);
     greys[i][3] = 255;
   }
-  // Pixels are blue, green, red.
-  return Reform(image, 8, greys,
-                [](const uint8_t* from, uint8_t* to) { *to = Grey(from[2], from[1], from[0]); });
+  // Pixels are blue, green, red: red first when swapped.
+  if (image.depth == 32) {
+    return Reform(image, 8, greys, [](const uint8_t* from, uint8_t* to, uint32_t width) {
+      PixelsToGrey(from, to, width, true);
+    });
+  }
+  return Reform(image, 8, greys, [](const uint8_t* from, uint8_t* to, uint32_t width) {
+    for (uint32_t x = 0; x < width; ++x, from += 3)
+      to[x] = Grey(from[2], from[1], from[0]);
+  });
 }
 
 }  // namespace cli

@@ -72,6 +72,14 @@ Bytes Pack(PackRowFn pack, const Bytes& pixels, uint32_t count, bool swapRedBlue
   return packed;
 }
 
+// The same written over the start of the pixels themselves.
+Bytes PackInPlace(PackRowFn pack, Bytes pixels, uint32_t count, bool swapRedBlue,
+                  uint32_t targetBytes) {
+  pack(pixels.data(), pixels.data(), count, swapRedBlue);
+  pixels.resize(targetBytes * size_t{count});
+  return pixels;
+}
+
 Bytes Change(ByteRowFn change, const Bytes& from, uint32_t count, uint32_t targetBytes) {
   Bytes to(targetBytes * size_t{count});
   change(from.data(), to.data(), count);
@@ -161,6 +169,9 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
           const Bytes expected = Pack(plain.*p.form, pixels, count, swap, p.targetBytes);
           EXPECT_EQ(Pack(vector.*p.form, pixels, count, swap, p.targetBytes), expected);
           EXPECT_EQ(Pack(p.chosen, pixels, count, swap, p.targetBytes), expected);
+          if (p.targetBytes != 1) continue;  // the rows of one byte a pixel shrink in place
+          EXPECT_EQ(PackInPlace(vector.*p.form, pixels, count, swap, 1), expected);
+          EXPECT_EQ(PackInPlace(plain.*p.form, pixels, count, swap, 1), expected);
         }
       }
       for (const ByteChange& c : changes) {

@@ -150,6 +150,11 @@ TEST(DitherIndexed, AsSpelledOut) {
   const uint8_t colours[3][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {40, 200, 90, 255}};
   const uint8_t blackThenWhite[2][4] = {{0, 0, 0, 255}, {255, 255, 255, 255}};
   const uint8_t twoEqual[2][4] = {{100, 100, 100, 255}, {100, 100, 100, 255}};
+  // Levels of an even sum, whose midpoint is a tie (it goes to entry 0), and next to each other.
+  const uint8_t lighterFirst[2][4] = {{200, 200, 200, 255}, {100, 100, 100, 255}};
+  const uint8_t darkerFirst[2][4] = {{100, 100, 100, 255}, {200, 200, 200, 255}};
+  const uint8_t adjacent[2][4] = {{128, 128, 128, 255}, {127, 127, 127, 255}};
+  const uint8_t adjacentDarkerFirst[2][4] = {{127, 127, 127, 255}, {128, 128, 128, 255}};
   struct Case {
     const char* name;
     const uint8_t (*palette)[4];
@@ -160,6 +165,10 @@ TEST(DitherIndexed, AsSpelledOut) {
       {"grey into black and white", grey.entries, kWhiteThenBlack, 2},
       {"grey into black then white", grey.entries, blackThenWhite, 2},
       {"grey into two equal greys", grey.entries, twoEqual, 2},
+      {"grey into 200 then 100", grey.entries, lighterFirst, 2},
+      {"grey into 100 then 200", grey.entries, darkerFirst, 2},
+      {"grey into 128 then 127", grey.entries, adjacent, 2},
+      {"grey into 127 then 128", grey.entries, adjacentDarkerFirst, 2},
       {"grey into three greys", grey.entries, greys, 3},
       {"tinted into black and white", tinted.entries, kWhiteThenBlack, 2},
       {"grey into colours", grey.entries, colours, 3},
