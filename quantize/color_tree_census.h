@@ -26,7 +26,9 @@
 // the pixels of each cube of the tally level (the starting depth, at most 6): when the census
 // ends at that depth or above, the leaves are made from those sums without a second pass. The
 // sums of the last few pixels of a cube are small enough to stay close to the processor; they
-// go to the cube's full sums every 256 pixels.
+// go to the cube's full sums every 256 pixels. A census whose tree cannot pass the node limit
+// even with every cube down to its depth entered makes no cut, and is then only the tallies:
+// the cubes entered are those with pixels.
 class TreeCensus {
  public:
   // From a tree of the given depth and live nodes (the root included); more than maxLiveNodes
@@ -36,7 +38,9 @@ class TreeCensus {
         nodes_(liveNodes),
         maxLiveNodes_(maxLiveNodes),
         tallyLevel_(std::min(depth, kTallyLevel)),
-        tallyShift_(3 * (8 - tallyLevel_)) {}
+        tallyShift_(3 * (8 - tallyLevel_)),
+        uncut_(NoCutCanCome(depth, liveNodes, maxLiveNodes)),
+        lanes_(uncut_ ? kLanes : 1) {}
   TreeCensus(const TreeCensus&) = delete;
   TreeCensus& operator=(const TreeCensus&) = delete;
 
@@ -47,18 +51,23 @@ class TreeCensus {
       words += std::max<size_t>(size_t{1} << 3 * level >> 6, 1);
     }
     const size_t cubes = size_t{1} << 3 * tallyLevel_;
-    if (!entered_.TryReset(words) || !recent_.TryReset(cubes) || !totals_.TryReset(cubes)) {
+    if (!entered_.TryReset(words) || !recent_.TryReset(cubes) ||
+        !totals_.TryReset(cubes * lanes_)) {
       return false;
     }
     std::fill_n(entered_.get(), words, uint64_t{0});
     std::fill_n(recent_.get(), cubes, RecentTally{});
-    std::fill_n(totals_.get(), cubes, CubeTotal{});
+    std::fill_n(totals_.get(), cubes * lanes_, CubeTotal{});
     return true;
   }
 
   // Counts count pixels of step bytes from pixel on, passing over those whose fourth byte is 0
   // when skipTransparent is set.
   void Count(const uint8_t* pixel, uint32_t count, uint32_t step, bool skipTransparent) {
+    if (uncut_) {
+      Tally(pixel, count, step, skipTransparent);
+      return;
+    }
     RecentTally* const recent = recent_.get();
     const uint32_t tallyShift = tallyShift_;
     uint32_t shift = 3 * (8 - depth_);  // from a level-8 path to a cube of the current depth
@@ -91,7 +100,18 @@ class TreeCensus {
 
   // The depth the census ended at, and the colour cells it counted on the way.
   uint32_t depth() const { return depth_; }
-  uint32_t cells() const { return colours_; }
+  uint32_t cells() const {
+    if (!uncut_) return colours_;
+    const uint32_t cubes = 1u << 3 * tallyLevel_;
+    uint32_t cells = 0;
+    for (uint32_t cube = 0; cube < cubes; ++cube) {
+      uint64_t pixels = 0;
+      for (uint32_t lane = 0; lane < lanes_; ++lane)
+        pixels += totals_[lane * cubes + cube].count;
+      cells += pixels != 0 ? 1 : 0;
+    }
+    return cells;
+  }
 
   // Whether the census ended no deeper than its tallies reach.
   bool Tallied() const { return depth_ <= tallyLevel_; }
@@ -108,6 +128,7 @@ class TreeCensus {
     uint32_t leafKey = 0;
     for (uint32_t cube = 0; cube < cubes; ++cube) {
       Total(cube);
+      FoldLanes(cube);
       const CubeTotal& total = totals_[cube];
       if (total.count == 0) continue;
       if (leaf == nullptr || cube >> merge != leafKey) {
@@ -126,6 +147,8 @@ class TreeCensus {
   static constexpr uint32_t kTallyLevel = 6;
   // Sums of this many bytes fit 16 bits.
   static constexpr uint16_t kMaxRecent = 256;
+  // Sets of totals that the pixels of a census without cuts go to in turn.
+  static constexpr uint32_t kLanes = 4;
 
   struct RecentTally {
     uint16_t count;
@@ -139,6 +162,28 @@ class TreeCensus {
   bool Entered(uint32_t level, uint32_t path) const {
     const uint32_t cube = path >> 3 * (8 - level);
     return (entered_[first_[level] + cube / 64] >> (cube % 64) & 1) != 0;
+  }
+
+  static bool NoCutCanCome(uint32_t depth, uint32_t liveNodes, uint32_t maxLiveNodes) {
+    uint64_t most = liveNodes;
+    for (uint32_t level = 1; level <= depth; ++level)
+      most += uint64_t{1} << 3 * level;
+    return most <= maxLiveNodes;
+  }
+
+  // The census without cuts: each pixel is added to the totals of its cube, the pixels going to
+  // the lanes in turn, so that a run of one cube's pixels does not wait on one set of sums.
+  void Tally(const uint8_t* pixel, uint32_t count, uint32_t step, bool skipTransparent) {
+    CubeTotal* const totals = totals_.get();
+    const uint32_t tallyShift = tallyShift_;
+    const uint32_t laneShift = 3 * tallyLevel_;
+    for (uint32_t i = 0; i < count; ++i, pixel += step) {
+      if (skipTransparent && pixel[3] == 0) continue;
+      CubeTotal& total = totals[(i % kLanes) << laneShift | PathOf(pixel) >> tallyShift];
+      ++total.count;
+      for (uint32_t c = 0; c < 3; ++c)
+        total.sum[c] += pixel[c];
+    }
   }
 
   // A pixel enters a cube of the current depth for the first time: the nodes of that cube and
@@ -163,6 +208,18 @@ class TreeCensus {
     recent = RecentTally{};
   }
 
+  // A cube's other lanes go to its totals.
+  void FoldLanes(uint32_t cube) {
+    CubeTotal& total = totals_[cube];
+    for (uint32_t lane = 1; lane < lanes_; ++lane) {
+      CubeTotal& other = totals_[size_t{lane} << 3 * tallyLevel_ | cube];
+      total.count += other.count;
+      for (uint32_t c = 0; c < 3; ++c)
+        total.sum[c] += other.sum[c];
+      other = CubeTotal{};
+    }
+  }
+
   uint32_t depth_;
   uint32_t nodes_;  // live nodes, the root included
   const uint32_t maxLiveNodes_;
@@ -173,7 +230,9 @@ class TreeCensus {
   const uint32_t tallyLevel_;
   const uint32_t tallyShift_;  // from a level-8 path to a cube of the tally level
   core::scoped_buffer<RecentTally> recent_;
-  core::scoped_buffer<CubeTotal> totals_;
+  const bool uncut_;
+  const uint32_t lanes_;
+  core::scoped_buffer<CubeTotal> totals_;  // lanes_ sets, one after the other
 };
 
 #endif

@@ -577,7 +577,7 @@ TEST(ColorTree, FilesAsPixelByPixel) {
   std::mt19937 random(31);
   // Rows of every width from 1 to 64 at each depth, 3-byte rows padded as an image pads them.
   for (uint32_t width = 1; width <= 64; ++width) {
-    for (int32_t depthSetting : {0, 5, 8}) {
+    for (int32_t depthSetting : {0, 3, 5, 6, 8}) {
       SCOPED_TRACE("width " + std::to_string(width) + ", setting " + std::to_string(depthSetting));
       const uint32_t stride = (3 * width + 3) / 4 * 4;
       Picture picture(width, 7, RandomPixels(random, size_t{stride / 3 + 1} * 7, 3, 0xFF));
@@ -585,13 +585,15 @@ TEST(ColorTree, FilesAsPixelByPixel) {
       ExpectFiledAsPixelByPixel(picture, depthSetting);
     }
   }
-  // 4-byte pixels, a quarter of them transparent and passed over.
+  // 4-byte pixels, a quarter of them transparent and passed over, in a tree that may be cut and
+  // in trees that cannot be.
   Bytes pixels = RandomPixels(random, 300 * 200, 4, 0xFF);
   for (size_t i = 3; i < pixels.size(); i += 4)
     pixels[i] = pixels[i] & 3 ? 255 : 0;
   Picture transparent(300, 200, pixels, 4);
   transparent.image.skipTransparent = true;
-  ExpectFiledAsPixelByPixel(transparent, 8);
+  for (int32_t depthSetting : {0, 4, 8})
+    ExpectFiledAsPixelByPixel(transparent, depthSetting);
   // One bright colour: far more pixels in one leaf than the small sums hold, kept deep and at
   // depth 5.
   Picture bright(512, 200, test::Repeat({255, 254, 253}, 512 * 200));
