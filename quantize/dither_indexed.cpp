@@ -196,6 +196,8 @@ void DiffuseTwoGreys(const DitherTarget& target, const uint8_t* source, uint32_t
 
 bool DitherIndexed(const DitherTarget& target, const uint8_t* source, uint32_t width,
                    uint32_t height, const uint8_t (*palette)[4], uint32_t depth, bool alignRows) {
+  // No pixels, nothing to diffuse: the row passes below assume a pixel in every row.
+  if (width == 0 || height == 0) return true;
   std::optional<uint32_t> sourceStride = core::RowBytes(width, depth, alignRows);
   std::optional<uint32_t> targetStride = core::RowBytes(width, 8, target.padRows);
   std::optional<uint32_t> channelBytes = core::BufferBytes(uint64_t{width} * sizeof(int32_t), 2);

@@ -140,7 +140,7 @@ Bytes DitherIndexedAsSpelledOut(const Bytes& source, uint32_t width, uint32_t he
 }
 
 TEST(DitherIndexed, AsSpelledOut) {
-  // Random 8-bit pictures of every width from 1 to 64 and a long one. A grey palette into
+  // Random 8-bit pictures of every width from 0 to 64 and a long one. A grey palette into
   // grey entries takes the form of one byte (of two entries in either order, equal ones too, or
   // more); a palette or entries with one colour in them, the form of three bytes.
   GreyPalette grey;
@@ -174,7 +174,7 @@ TEST(DitherIndexed, AsSpelledOut) {
       {"grey into colours", grey.entries, colours, 3},
   };
   std::vector<uint32_t> widths;
-  for (uint32_t width = 1; width <= 64; ++width)
+  for (uint32_t width = 0; width <= 64; ++width)
     widths.push_back(width);
   widths.push_back(3001);
   std::mt19937 random(47);
