@@ -42,12 +42,12 @@ constexpr SampleTexts kSampleTexts = MakeSampleTexts();
 // bytes as a formatted or single-byte write per sample, in a few writes per row. A block is no
 // larger than a memory writer's default growth, so that it grows the writer's block as those
 // small writes would.
-class RowBlock {
+class WriteBlock {
  public:
-  explicit RowBlock(VStream& stream) : stream_(stream) {}
-  RowBlock(const RowBlock&) = delete;
-  RowBlock& operator=(const RowBlock&) = delete;
-  ~RowBlock() { Flush(); }
+  explicit WriteBlock(VStream& stream) : stream_(stream) {}
+  WriteBlock(const WriteBlock&) = delete;
+  WriteBlock& operator=(const WriteBlock&) = delete;
+  ~WriteBlock() { Flush(); }
 
   // Room for at least n bytes from end() on; Commit(end) after writing them.
   uint32_t MakeRoom(uint32_t n) {
@@ -92,7 +92,7 @@ class RowBlock {
 template <uint32_t kStep, uint32_t kSamples>
 void WriteSampleText(VStream& stream, const uint8_t* row, uint32_t width) {
   constexpr uint32_t kMostPerPixel = 4 * kSamples;
-  RowBlock block(stream);
+  WriteBlock block(stream);
   for (uint32_t x = 0; x < width;) {
     // As many pixels as surely fit the block, written through a cursor of their own.
     const uint32_t n = std::min(width - x, block.MakeRoom(kMostPerPixel) / kMostPerPixel);
@@ -139,7 +139,7 @@ void WritePackedBitRow(VStream& stream, const uint8_t* row, uint32_t width) {
 }
 
 void WriteGreyBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
-  RowBlock block(stream);
+  WriteBlock block(stream);
   block.FirstsOf(row, width);
 }
 
