@@ -3,6 +3,19 @@
 #include "platform/file_position.h"
 #include "platform/file_status.h"
 
+namespace {
+
+// A full disk must leave its reason in errno for the host. glibc writes the rest of a short
+// write again, and that write fails with the reason; the Windows run-time stops at the short
+// write without one, so there the run-time's small buffer stays, whose next write tells it.
+#ifdef _WIN32
+constexpr bool kOwnWriteBuffer = false;
+#else
+constexpr bool kOwnWriteBuffer = true;
+#endif
+
+}  // namespace
+
 VStdioFileStream::VStdioFileStream(const char* path, const char* mode) {
   Open(path, mode);
 }
@@ -16,7 +29,8 @@ bool VStdioFileStream::Open(const char* path, const char* mode) {
   file = path == nullptr ? nullptr : std::fopen(path, mode);
   // A file written gets a buffer of many rows: one write call for a run of rows rather than two
   // for each. Without memory for it the run-time's own buffer serves.
-  if (file != nullptr && mode[0] == 'w' && writeBuffer_.TryReset(kWriteBufferBytes))
+  if (kOwnWriteBuffer && file != nullptr && mode[0] == 'w' &&
+      writeBuffer_.TryReset(kWriteBufferBytes))
     std::setvbuf(file, writeBuffer_.get(), _IOFBF, kWriteBufferBytes);
   return file != nullptr;
 }
