@@ -80,8 +80,8 @@ struct AnyLevels {
 // go through the same sums, and a distance over byte 0 alone orders the entries as over three.
 // One pass a row: the share of the next pixel is carried along, and each entry of next is read
 // for its pixel and then, a pixel later, written once for the row below.
-template <uint32_t Bits, typename Levels>
-void DiffuseGrey(const DitherTarget& target, const Levels& levels, const uint8_t* source,
+template <uint32_t Bits>
+void DiffuseGrey(const DitherTarget& target, const AnyLevels& levels, const uint8_t* source,
                  uint32_t sourceStride, uint32_t targetStride, uint32_t width, uint32_t height,
                  const uint8_t (*palette)[4], int32_t* next) {
   uint8_t* targetRow = target.buffer;
@@ -174,7 +174,6 @@ void DiffuseTwoGreys(const DitherTarget& target, const uint8_t* source, uint32_t
   const TwoLevels levels(target);
   uint8_t* targetRow = target.buffer;
   for (uint32_t y = 0; y < height; ++y, source += sourceStride, targetRow += targetStride) {
-    if (width == 0) continue;
     CarryAlong<Bits>(levels, source, width, palette, received);
     for (uint32_t x = 0; x < width; ++x) {
       const bool isLow = levels.IsLow(received[x]);
@@ -217,7 +216,7 @@ bool DitherIndexed(const DitherTarget& target, const uint8_t* source, uint32_t w
       diffuse(target, source, *sourceStride, *targetStride, width, height, palette, current[0],
               next[0]);
     } else {
-      const auto diffuse = depth == 4 ? DiffuseGrey<4, AnyLevels> : DiffuseGrey<8, AnyLevels>;
+      const auto diffuse = depth == 4 ? DiffuseGrey<4> : DiffuseGrey<8>;
       diffuse(target, AnyLevels{target}, source, *sourceStride, *targetStride, width, height,
               palette, next[0]);
     }
