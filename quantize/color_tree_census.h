@@ -26,7 +26,7 @@
 // the pixels of each cube of the tally level (the starting depth, at most 6): when the census
 // ends at that depth or above, the leaves are made from those sums without a second pass. The
 // sums of the last few pixels of a cube are small enough to stay close to the processor; they
-// go to the cube's full sums every 256 pixels. A census whose tree cannot pass the node limit
+// go to the cube's full sums every 1023 pixels. A census whose tree cannot pass the node limit
 // even with every cube down to its depth entered makes no cut, and is then only the tallies:
 // the cubes entered are those with pixels.
 class TreeCensus {
@@ -56,7 +56,7 @@ class TreeCensus {
       return false;
     }
     std::fill_n(entered_.get(), words, uint64_t{0});
-    std::fill_n(recent_.get(), cubes, RecentTally{});
+    std::fill_n(recent_.get(), cubes, RecentTally{0});
     std::fill_n(totals_.get(), cubes * lanes_, CubeTotal{});
     return true;
   }
@@ -83,18 +83,16 @@ class TreeCensus {
       }
       const uint32_t path = PathOf(pixel);
       const uint32_t tallied = path >> tallyShift;
-      RecentTally& tally = recent[tallied];
+      RecentTally tally = recent[tallied];
       // A cube of the tally level with recent pixels was entered, and so were the cubes above
       // it; others are looked up.
       const uint32_t cube = path >> shift;
-      if ((tally.count == 0 || shift < tallyShift) &&
+      if (((tally & kCountMask) == 0 || shift < tallyShift) &&
           (entered[cube / 64] >> (cube % 64) & 1) == 0) {
         Enter(path);
       }
-      if (tally.count == kMaxRecent) Total(tallied);
-      ++tally.count;
-      for (uint32_t c = 0; c < 3; ++c)
-        tally.sum[c] = static_cast<uint16_t>(tally.sum[c] + pixel[c]);
+      if ((tally & kCountMask) == kMaxRecent) tally = Total(tallied, tally);
+      recent[tallied] = tally + TallyOf(pixel);
     }
   }
 
@@ -127,7 +125,7 @@ class TreeCensus {
     ColorNode* leaf = nullptr;
     uint32_t leafKey = 0;
     for (uint32_t cube = 0; cube < cubes; ++cube) {
-      Total(cube);
+      recent_[cube] = Total(cube, recent_[cube]);
       FoldLanes(cube);
       const CubeTotal& total = totals_[cube];
       if (total.count == 0) continue;
@@ -145,15 +143,22 @@ class TreeCensus {
 
  private:
   static constexpr uint32_t kTallyLevel = 6;
-  // Sums of this many bytes fit 16 bits.
-  static constexpr uint16_t kMaxRecent = 256;
+  // Recent pixels of one cube at most: their count and sums fit their fields.
+  static constexpr uint32_t kMaxRecent = 1023;
   // Sets of totals that the pixels of a census without cuts go to in turn.
   static constexpr uint32_t kLanes = 4;
 
-  struct RecentTally {
-    uint16_t count;
-    uint16_t sum[3];
-  };
+  // A cube's recent pixels in one word: their count in the lowest 10 bits, then the sums of
+  // bytes 0 to 2, 18 bits each, so that adding a pixel is one addition that no field carries
+  // out of while there are at most kMaxRecent pixels.
+  using RecentTally = uint64_t;
+  static constexpr uint32_t kCountBits = 10;
+  static constexpr uint32_t kSumBits = 18;
+  static constexpr RecentTally kCountMask = (RecentTally{1} << kCountBits) - 1;
+  static constexpr RecentTally kSumMask = (RecentTally{1} << kSumBits) - 1;
+  static_assert(kMaxRecent <= kCountMask && kMaxRecent * 255 <= kSumMask &&
+                    kCountBits + 3 * kSumBits == 64,
+                "the fields of a recent tally hold kMaxRecent pixels");
   struct CubeTotal {
     uint64_t count;
     uint64_t sum[3];
@@ -198,14 +203,19 @@ class TreeCensus {
     }
   }
 
-  // A cube's recent pixels go to its totals.
-  void Total(uint32_t cube) {
-    RecentTally& recent = recent_[cube];
+  static RecentTally TallyOf(const uint8_t* pixel) {
+    return 1 | RecentTally{pixel[0]} << kCountBits |
+           RecentTally{pixel[1]} << (kCountBits + kSumBits) |
+           RecentTally{pixel[2]} << (kCountBits + 2 * kSumBits);
+  }
+
+  // A cube's recent pixels go to its totals; answers the empty tally.
+  RecentTally Total(uint32_t cube, RecentTally recent) {
     CubeTotal& total = totals_[cube];
-    total.count += recent.count;
+    total.count += recent & kCountMask;
     for (uint32_t c = 0; c < 3; ++c)
-      total.sum[c] += recent.sum[c];
-    recent = RecentTally{};
+      total.sum[c] += recent >> (kCountBits + c * kSumBits) & kSumMask;
+    return 0;
   }
 
   // A cube's other lanes go to its totals.
