@@ -203,6 +203,7 @@ class TreeCensus {
     }
   }
 
+  // The recent tally of one pixel.
   static RecentTally TallyOf(const uint8_t* pixel) {
     return 1 | RecentTally{pixel[0]} << kCountBits |
            RecentTally{pixel[1]} << (kCountBits + kSumBits) |
