@@ -26,9 +26,9 @@
 // the pixels of each cube of the tally level (the starting depth, at most 6): when the census
 // ends at that depth or above, the leaves are made from those sums without a second pass. The
 // sums of the last few pixels of a cube are small enough to stay close to the processor; they
-// go to the cube's full sums every 256 pixels. A census whose tree cannot pass the node limit
-// even with every cube down to its depth entered makes no cut, and is then only the tallies:
-// the cubes entered are those with pixels.
+// go to the cube's full sums every 1023 pixels (256 on 32-bit processors). A census whose tree
+// cannot pass the node limit even with every cube down to its depth entered makes no cut, and
+// is then only the tallies: the cubes entered are those with pixels.
 class TreeCensus {
  public:
   // From a tree of the given depth and live nodes (the root included); more than maxLiveNodes
@@ -87,14 +87,12 @@ class TreeCensus {
       // A cube of the tally level with recent pixels was entered, and so were the cubes above
       // it; others are looked up.
       const uint32_t cube = path >> shift;
-      if ((tally.count == 0 || shift < tallyShift) &&
+      if ((CountOf(tally) == 0 || shift < tallyShift) &&
           (entered[cube / 64] >> (cube % 64) & 1) == 0) {
         Enter(path);
       }
-      if (tally.count == kMaxRecent) Total(tallied);
-      ++tally.count;
-      for (uint32_t c = 0; c < 3; ++c)
-        tally.sum[c] = static_cast<uint16_t>(tally.sum[c] + pixel[c]);
+      if (CountOf(tally) == kMaxRecent) Total(tallied);
+      Add(tally, pixel);
     }
   }
 
@@ -145,15 +143,56 @@ class TreeCensus {
 
  private:
   static constexpr uint32_t kTallyLevel = 6;
-  // Sums of this many bytes fit 16 bits.
-  static constexpr uint16_t kMaxRecent = 256;
   // Sets of totals that the pixels of a census without cuts go to in turn.
   static constexpr uint32_t kLanes = 4;
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+  // A cube's recent pixels in one word: their count in the lowest 10 bits, then the sums of
+  // bytes 0 to 2, 18 bits each, so that adding a pixel is one addition that no field carries
+  // out of while there are at most kMaxRecent pixels.
+  using RecentTally = uint64_t;
+  static constexpr uint32_t kMaxRecent = 1023;
+  static constexpr uint32_t kCountBits = 10;
+  static constexpr uint32_t kSumBits = 18;
+  static constexpr RecentTally kCountMask = (RecentTally{1} << kCountBits) - 1;
+  static constexpr RecentTally kSumMask = (RecentTally{1} << kSumBits) - 1;
+  static_assert(kMaxRecent <= kCountMask && kMaxRecent * 255 <= kSumMask &&
+                    kCountBits + 3 * kSumBits == 64,
+                "the fields of a recent tally hold kMaxRecent pixels");
+
+  static uint32_t CountOf(RecentTally tally) {
+    return static_cast<uint32_t>(tally & kCountMask);
+  }
+  static uint32_t SumOf(RecentTally tally, uint32_t c) {
+    return static_cast<uint32_t>(tally >> (kCountBits + c * kSumBits) & kSumMask);
+  }
+  static void Add(RecentTally& tally, const uint8_t* pixel) {
+    tally += 1 | RecentTally{pixel[0]} << kCountBits |
+             RecentTally{pixel[1]} << (kCountBits + kSumBits) |
+             RecentTally{pixel[2]} << (kCountBits + 2 * kSumBits);
+  }
+#else
+  // On 32-bit processors, whose registers would hold the word above in halves, a count and
+  // three sums of 16 bits, which hold 256 pixels.
   struct RecentTally {
     uint16_t count;
     uint16_t sum[3];
   };
+  static constexpr uint32_t kMaxRecent = 256;
+
+  static uint32_t CountOf(const RecentTally& tally) {
+    return tally.count;
+  }
+  static uint32_t SumOf(const RecentTally& tally, uint32_t c) {
+    return tally.sum[c];
+  }
+  static void Add(RecentTally& tally, const uint8_t* pixel) {
+    ++tally.count;
+    for (uint32_t c = 0; c < 3; ++c)
+      tally.sum[c] = static_cast<uint16_t>(tally.sum[c] + pixel[c]);
+  }
+#endif
+
   struct CubeTotal {
     uint64_t count;
     uint64_t sum[3];
@@ -202,9 +241,9 @@ class TreeCensus {
   void Total(uint32_t cube) {
     RecentTally& recent = recent_[cube];
     CubeTotal& total = totals_[cube];
-    total.count += recent.count;
+    total.count += CountOf(recent);
     for (uint32_t c = 0; c < 3; ++c)
-      total.sum[c] += recent.sum[c];
+      total.sum[c] += SumOf(recent, c);
     recent = RecentTally{};
   }
 

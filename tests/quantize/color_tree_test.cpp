@@ -620,6 +620,16 @@ TEST(ColorTree, FilesAsPixelByPixelThroughCuts) {
   }
   Picture gradient(600, 400, photo);
   ExpectFiledAsPixelByPixel(gradient, 8);
+  // Every third pixel one bright colour, among random ones that cut the tree to depth 6: its
+  // cube's recent sums fill and go to its totals again and again.
+  Bytes mixed = RandomPixels(random, 800 * 600, 3, 0xFF);
+  for (size_t i = 0; i < mixed.size(); i += 9) {
+    mixed[i] = 255;
+    mixed[i + 1] = 254;
+    mixed[i + 2] = 253;
+  }
+  Picture bright(800, 600, mixed);
+  EXPECT_EQ(ExpectFiledAsPixelByPixel(bright, 8), 6u);
 }
 
 TEST(ColorTree, StoppedFilingHoldsThePixelsBeforeTheStop) {
