@@ -132,10 +132,11 @@ TEST(PnmWriter, StoredRowBytesAreWhatTheWriterWrites) {
     WriteRowFn write;
     bool stored;
   };
-  const Writer writers[] = {{"P1", WriteBitmapDigitRow, false},   {"P2", WriteGreyTextRow, false},
-                            {"P3", WriteColourTextRow, false},    {"P4", WritePackedBitRow, true},
-                            {"P5", WriteGreyBinaryRow, false},    {"P6", WriteColourBinaryRow, true},
-                            {"P2 bytes", WriteByteTextRow, false}, {"P5 bytes", WriteByteBinaryRow, true}};
+  const Writer writers[] = {
+      {"P1", WriteBitmapDigitRow, false},    {"P2", WriteGreyTextRow, false},
+      {"P3", WriteColourTextRow, false},     {"P4", WritePackedBitRow, true},
+      {"P5", WriteGreyBinaryRow, false},     {"P6", WriteColourBinaryRow, true},
+      {"P2 bytes", WriteByteTextRow, false}, {"P5 bytes", WriteByteBinaryRow, true}};
   for (const Writer& w : writers) {
     for (uint32_t width : {1u, 9u, 64u, 1001u}) {
       Bytes row(4 * size_t{width});
