@@ -1,5 +1,7 @@
 #include "core/vstdio_file_stream.h"
 
+#include <cstdint>
+
 #include "platform/file_position.h"
 #include "platform/file_status.h"
 #include "platform/file_write.h"
@@ -124,7 +126,7 @@ uint32_t VStdioFileStream::Write(const void* source, uint32_t itemSize, uint32_t
   if (itemSize == 0 || itemCount == 0) return 0;
 #ifndef _WIN32
   const uint64_t bytes = uint64_t{itemSize} * itemCount;
-  if (WholeWriteBytes() != 0 && bytes >= WholeWriteBytes()) {
+  if (WholeWriteBytes() != 0 && bytes >= WholeWriteBytes() && bytes <= SIZE_MAX) {
     const size_t written = platform::WritePastBuffer(file, source, static_cast<size_t>(bytes));
     if (written < bytes) wholeWriteFailed_ = true;
     return static_cast<uint32_t>(written / itemSize);
