@@ -1,7 +1,10 @@
 #include "core/vstdio_file_stream.h"
 
+#include <cstdint>
+
 #include "platform/file_position.h"
 #include "platform/file_status.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ VStdioFileStream::~VStdioFileStream() {
 
 bool VStdioFileStream::Open(const char* path, const char* mode) {
   Close();
+  wholeWriteFailed_ = false;
   file = path == nullptr ? nullptr : std::fopen(path, mode);
   // A file written gets a buffer of many rows: one write call for a run of rows rather than two
   // for each. Without memory for it the run-time's own buffer serves.
@@ -50,7 +54,7 @@ bool VStdioFileStream::IsBad() {
 }
 
 bool VStdioFileStream::HasError() {
-  return std::ferror(file) != 0;
+  return std::ferror(file) != 0 || wholeWriteFailed_;
 }
 
 int64_t VStdioFileStream::Tell() {
@@ -120,6 +124,14 @@ uint32_t VStdioFileStream::WriteU64(uint64_t value) {
 
 uint32_t VStdioFileStream::Write(const void* source, uint32_t itemSize, uint32_t itemCount) {
   if (itemSize == 0 || itemCount == 0) return 0;
+#ifndef _WIN32
+  const uint64_t bytes = uint64_t{itemSize} * itemCount;
+  if (WholeWriteBytes() != 0 && bytes >= WholeWriteBytes() && bytes <= SIZE_MAX) {
+    const size_t written = platform::WritePastBuffer(file, source, static_cast<size_t>(bytes));
+    if (written < bytes) wholeWriteFailed_ = true;
+    return static_cast<uint32_t>(written / itemSize);
+  }
+#endif
   return static_cast<uint32_t>(std::fwrite(source, itemSize, itemCount, file));
 }
 
@@ -144,4 +156,10 @@ void VStdioFileStream::Close() {
 
 void VStdioFileStream::Flush() {
   std::fflush(file);
+}
+
+// Only a file with a buffer of its own writes past it: the Windows run-time's small buffer
+// stays in every write, as it must to tell the reason of a short one.
+uint32_t VStdioFileStream::WholeWriteBytes() const {
+  return writeBuffer_ ? kWholeWriteBytes : 0;
 }

@@ -36,16 +36,20 @@ class VStdioFileStream : public VStream {
   int32_t Printf(const char* format, ...) override VORM_PRINTF_FORMAT(2, 3);
   void Close() override;
   void Flush() override;
+  uint32_t WholeWriteBytes() const override;
 
   std::FILE* file = nullptr;  // owned; null when opening failed
 
  private:
   static constexpr size_t kWriteBufferBytes = 256 * 1024;
+  // Writes of this many bytes and more pass by the buffer.
+  static constexpr uint32_t kWholeWriteBytes = 64 * 1024;
 
   uint64_t ReadValue(int width);
   uint32_t WriteValue(uint64_t value, int width);
 
   core::scoped_buffer<char> writeBuffer_;  // the file's buffer when it is written
+  bool wholeWriteFailed_ = false;          // a write past the buffer came short
 };
 
 #endif

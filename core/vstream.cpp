@@ -16,6 +16,10 @@ void VStream::Close() {}
 
 void VStream::Flush() {}
 
+uint32_t VStream::WholeWriteBytes() const {
+  return 0;
+}
+
 void VStream::LayOut(uint64_t value, int width, uint8_t* bytes) const {
   for (int i = 0; i < width; ++i) {
     int shift = 8 * (bigEndian ? width - 1 - i : i);

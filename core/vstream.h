@@ -47,6 +47,9 @@ class VStream {
   virtual void Close();
   // Hands buffered output to the system, so that an error it meets shows in HasError.
   virtual void Flush();
+  // The size from which a Write goes to the system as it stands, copied into no buffer; 0 when
+  // every Write is copied. A writer that gathers its bytes into blocks of this size saves a copy.
+  virtual uint32_t WholeWriteBytes() const;
 
   // Set: 16-, 32- and 64-bit values are most significant byte first. Every stream starts
   // little-endian.

@@ -160,12 +160,21 @@ bool RowConverter::Prepare(const RowSource& source, uint32_t targetDepth) {
 }
 
 const uint8_t* RowConverter::Convert(int32_t row) {
+  return ConvertInto(row, targetRow_.get());
+}
+
+uint8_t* RowConverter::ConvertInto(int32_t row, uint8_t* to) {
   if (row < 0 || row >= source_.rowCount) return nullptr;
-  if (convert_ == nullptr || source_.width == 0) return targetRow_.get();
+  if (source_.width == 0) return to;
+  // A pair without conversion gives rows as the target row started.
+  if (convert_ == nullptr) {
+    if (to != targetRow_.get()) std::memset(to, 0, targetStride_);
+    return to;
+  }
   // 64-bit: the offset of a late row of a large image passes 2^32 in a 64-bit process.
   const uint8_t* from = static_cast<const uint8_t*>(source_.rows) +
                         static_cast<size_t>(uint64_t{static_cast<uint32_t>(row)} * source_.stride);
-  convert_(source_, from, targetRow_.get(), targetStride_);
-  if (greyStep_) MakeGrey(targetRow_.get(), source_.width, targetDepth_ / 8);
-  return targetRow_.get();
+  convert_(source_, from, to, targetStride_);
+  if (greyStep_) MakeGrey(to, source_.width, targetDepth_ / 8);
+  return to;
 }

@@ -40,6 +40,9 @@ class RowConverter {
   // Row `row` converted, or null when it is not below the source's rowCount. The row stays
   // valid until the next call.
   const uint8_t* Convert(int32_t row);
+  // The same row converted into `to`, which has room for targetStride bytes: to, or null as
+  // above.
+  uint8_t* ConvertInto(int32_t row, uint8_t* to);
 
   int32_t rowCount() const { return source_.rowCount; }
   uint32_t targetStride() const { return targetStride_; }

@@ -1,5 +1,7 @@
 // SaveImageData for PBM, PGM and PPM: the first image of the host's list, reduced to black and
 // white for PBM, converted row by row and written as P1 to P6.
+#include <optional>
+
 #include "boundary/image.h"
 #include "plugin/codec.h"
 #include "plugin/row_loops.h"
@@ -44,9 +46,13 @@ ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc
   // A greymap of a 32-bit image takes its samples straight from the pixels.
   const bool byteRows = image.depth == 32 && kind->writeByteRow != nullptr;
   const WriteRowFn writeRow = byteRows ? kind->writeByteRow : kind->writeRow;
-  return WriteImageRows(stream, image, byteRows ? 8 : kind->savedRowDepth, save->grey != 0,
-                        progress, [&](const uint8_t* row) {
-                          writeRow(stream, row, width);
-                          return true;
-                        });
+  const uint32_t rowDepth = byteRows ? 8 : kind->savedRowDepth;
+  const bool grey = save->grey != 0;
+  if (const std::optional<uint32_t> stored = StoredRowBytes(writeRow, width))
+    return WriteStoredImageRows(stream, image, rowDepth, grey, progress, *stored,
+                                FailedWrite::kGoesOn);
+  return WriteImageRows(stream, image, rowDepth, grey, progress, [&](const uint8_t* row) {
+    writeRow(stream, row, width);
+    return true;
+  });
 }

@@ -14,7 +14,6 @@ ResultCode RawSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* o
   // The written row is the converted one without its padding; the converter refuses rows too
   // long to count.
   const uint32_t rowBytes = core::PackedRowBytes(image.width, targetDepth).value_or(0);
-  return WriteImageRows(stream, image, targetDepth, grey, progress, [&](const uint8_t* row) {
-    return rowBytes == 0 || stream.Write(row, rowBytes, 1) == 1;
-  });
+  return WriteStoredImageRows(stream, image, targetDepth, grey, progress, rowBytes,
+                              FailedWrite::kStops);
 }

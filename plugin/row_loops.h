@@ -41,6 +41,10 @@ ResultCode ReadImageRows(RowProgress& progress, int32_t rows, ReadRow read) {
   return result;
 }
 
+// The closing report after a save's rows, then the stream flushed, since buffered bytes meet a
+// full disk only when they leave: result, or 'WERR' when the stream reports an error.
+ResultCode FinishImageRows(VStream& stream, RowProgress& progress, ResultCode result);
+
 // Every row of the image converted to targetDepth bits (none when it has no pixels), each
 // handed to write(row), which answers false when it could not store it, then the stream
 // flushed: 'RCOK', 'IERR' when the rows cannot be converted, 'USRA' when the host cancels,
@@ -61,11 +65,21 @@ ResultCode WriteImageRows(VStream& stream, const Image& image, uint32_t targetDe
     }
     return ResultCode::RCOK;
   };
-  const ResultCode result = writeAll();
-  progress.Finish();
-  // Buffered bytes meet a full disk only when they leave: flushed before the error check.
-  stream.Flush();
-  return stream.HasError() ? ResultCode::WERR : result;
+  return FinishImageRows(stream, progress, writeAll());
 }
+
+// What a failed write of rows stored as they stand does.
+enum class FailedWrite {
+  kStops,  // 'WERR' at once
+  kGoesOn  // the rows go on; the stream's error flag makes the result 'WERR' at the end
+};
+
+// As WriteImageRows for rows stored as they stand, the first rowBytes bytes of each converted
+// row. On a stream that takes large writes past its buffer, the rows are converted straight
+// into a block of whole rows, each still after its report, and a block goes out in one Write
+// when it is full, when the rows end or are cancelled, or before 'IERR'.
+ResultCode WriteStoredImageRows(VStream& stream, const Image& image, uint32_t targetDepth,
+                                bool grey, RowProgress& progress, uint32_t rowBytes,
+                                FailedWrite failedWrite);
 
 #endif

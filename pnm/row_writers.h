@@ -9,6 +9,7 @@
 #define VORM_PNM_ROW_WRITERS_H
 
 #include <cstdint>
+#include <optional>
 
 #include "core/vstream.h"
 
@@ -23,5 +24,9 @@ void WriteColourBinaryRow(VStream& stream, const uint8_t* row, uint32_t width); 
 
 void WriteByteTextRow(VStream& stream, const uint8_t* row, uint32_t width);    // P2 of bytes
 void WriteByteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width);  // P5 of bytes
+
+// The bytes of a row of width pixels that writer stores as they stand, the row's first bytes
+// unchanged; none for a writer that reformats its rows, or a row too long to count.
+std::optional<uint32_t> StoredRowBytes(WriteRowFn writer, uint32_t width);
 
 #endif

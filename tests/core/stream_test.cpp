@@ -2,6 +2,7 @@
 // where the kinds differ on purpose (line ends, writes past the end) each has its own case.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -448,5 +449,61 @@ TEST(FileStream, WritesOfManyBuffersLandWholeAndInOrder) {
     EXPECT_EQ(test::ReadFile(path), expected) << "pass " << pass;
   }
 }
+
+TEST(FileStream, WritesPastTheBufferKeepTheirPlace) {
+  // Small writes, writes large enough to pass by the buffer, a seek back to overwrite a byte
+  // and a seek to the end: every byte where Tell said it would go.
+  Bytes large(100 * 1024);
+  for (size_t i = 0; i < large.size(); ++i)
+    large[i] = static_cast<uint8_t>(i * 13 + i / 509);
+  const std::string path = test::ScratchPath("past_buffer.bin");
+  VStdioFileStream stream(path.c_str(), "wb");
+#if defined(_WIN32)
+  EXPECT_EQ(stream.WholeWriteBytes(), 0u) << "the run-time's buffer takes every write";
+#else
+  EXPECT_GT(stream.WholeWriteBytes(), 0u);
+  EXPECT_LE(stream.WholeWriteBytes(), large.size());
+#endif
+  stream.PutString("ab");
+  EXPECT_EQ(stream.Write(large.data(), 1, static_cast<uint32_t>(large.size())), large.size());
+  EXPECT_EQ(stream.Tell(), static_cast<int64_t>(2 + large.size()));
+  stream.PutByte('c');
+  ASSERT_TRUE(stream.Seek(1, kSeekStart));
+  stream.PutByte('X');
+  ASSERT_TRUE(stream.Seek(0, kSeekEnd));
+  EXPECT_EQ(stream.Write(large.data(), 1024, 100), 100u);
+  EXPECT_EQ(stream.Tell(), static_cast<int64_t>(3 + 2 * large.size()));
+  EXPECT_FALSE(stream.HasError());
+  stream.Close();
+  Bytes expected = {'a', 'X'};
+  expected.insert(expected.end(), large.begin(), large.end());
+  expected.push_back('c');
+  expected.insert(expected.end(), large.begin(), large.end());
+  EXPECT_EQ(test::ReadFile(path), expected);
+}
+
+TEST(FileStream, OnlyWrittenFilesTakeWholeWrites) {
+  VMemStream memory(nullptr, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(memory.WholeWriteBytes(), 0u) << "a memory writer copies every write";
+  const std::string path = test::ScratchPath("whole_writes.bin");
+  { VStdioFileStream written(path.c_str(), "wb"); }
+  VStdioFileStream read(path.c_str(), "rb");
+  EXPECT_EQ(read.WholeWriteBytes(), 0u);
+}
+
+#if defined(__linux__)
+TEST(FileStream, WholeWriteToAFullDiskFailsWithItsReason) {
+  VStdioFileStream stream("/dev/full", "wb");
+  ASSERT_FALSE(stream.IsBad());
+  const Bytes large(256 * 1024, 7);
+  errno = 0;
+  EXPECT_EQ(stream.Write(large.data(), 1024, 256), 0u);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_TRUE(stream.HasError());
+  // Reopened, the stream starts without the error.
+  ASSERT_TRUE(stream.Open("/dev/full", "wb"));
+  EXPECT_FALSE(stream.HasError());
+}
+#endif
 
 }  // namespace

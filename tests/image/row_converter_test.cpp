@@ -46,7 +46,12 @@ Bytes ConvertOneRow(const Case& c, const Palette& palette) {
   EXPECT_TRUE(converter.Prepare(source, c.targetDepth));
   const uint8_t* row = converter.Convert(0);
   if (row == nullptr) return {};
-  return Bytes(row, row + converter.targetStride());
+  const Bytes converted(row, row + converter.targetStride());
+  // Into a row apart, zeroed as the converter's own row starts: the same bytes.
+  Bytes apart(converter.targetStride(), 0);
+  EXPECT_EQ(converter.ConvertInto(0, apart.data()), apart.data()) << c.name;
+  EXPECT_EQ(apart, converted) << c.name << ", into a row apart";
+  return converted;
 }
 
 TEST(RowConverter, EveryDepthPair) {
@@ -154,6 +159,9 @@ TEST(RowConverter, ConvertsRowsByIndexAndRefusesOthers) {
   EXPECT_EQ(Bytes(row, row + 4), (Bytes{9, 8, 7, 255}));
   EXPECT_EQ(converter.Convert(3), nullptr);
   EXPECT_EQ(converter.Convert(-1), nullptr);
+  uint8_t apart[4] = {};
+  EXPECT_EQ(converter.ConvertInto(3, apart), nullptr);
+  EXPECT_EQ(Bytes(apart, apart + 4), (Bytes{0, 0, 0, 0})) << "a refused index writes nothing";
   EXPECT_EQ(Bytes(row, row + 4), (Bytes{9, 8, 7, 255})) << "a refused index writes nothing";
   EXPECT_EQ(converter.Convert(0), row) << "always the one target row";
   EXPECT_EQ(Bytes(row, row + 4), (Bytes{3, 2, 1, 255}));

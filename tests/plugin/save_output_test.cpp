@@ -184,6 +184,43 @@ TEST_P(SaveOutput, BinaryPpmOfSixHundredFortyByFourEighty) {
   EXPECT_EQ(current, (std::vector<int32_t>{-1, 1, 121, 241, 361, -2}));
 }
 
+TEST_P(SaveOutput, CancelledBinarySavesHoldEveryRowBeforeTheCancel) {
+  // Rows stored as they stand may leave in blocks of many rows: wherever the cancel falls, the
+  // output is the header and the rows before it, as the whole save wrote them.
+  const int32_t width = 640, height = 480;
+  Bytes pixels(size_t{4} * width * height);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint8_t>(i * 29 + i / 2557);
+  struct Format {
+    FormatCode format;
+    size_t rowBytes;
+  };
+  for (const Format f : {Format{FormatCode::PGM, 640}, Format{FormatCode::PPM, 1920},
+                         Format{FormatCode::RAW, 2560}}) {
+    const pix::PPMSave options = SaveOptions(f.format, true);
+    host::HostContext whole;
+    whole.EnableProgress();
+    whole.AddImage(MakeImage(32, width, height, pixels));
+    const test::Saved all = test::Save(whole, options, GetParam());
+    ASSERT_EQ(all.result, ResultCode::RCOK);
+    ASSERT_GE(all.bytes.size(), f.rowBytes * height);
+    const size_t header = all.bytes.size() - f.rowBytes * height;
+    for (size_t k = 1; k <= whole.reports().size(); ++k) {
+      const int32_t current = whole.reports()[k - 1].current;
+      if (current < 0) continue;
+      host::HostContext host;
+      host.EnableProgress();
+      host.CancelAtReport(static_cast<int>(k));
+      host.AddImage(MakeImage(32, width, height, pixels));
+      const test::Saved cut = test::Save(host, options, GetParam());
+      EXPECT_EQ(cut.result, ResultCode::USRA);
+      const size_t kept = header + f.rowBytes * static_cast<size_t>(current - 1);
+      EXPECT_TRUE(cut.bytes == Bytes(all.bytes.begin(), all.bytes.begin() + kept))
+          << "format " << static_cast<int>(f.format) << ", cancelled at row " << current - 1;
+    }
+  }
+}
+
 TEST_P(SaveOutput, PbmReducesTheImageInPlace) {
   host::HostContext host;
   host.EnableProgress(false);

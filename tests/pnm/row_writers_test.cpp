@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,37 @@ TEST(PnmWriter, RowsAsWrittenSampleBySample) {
       }
       EXPECT_EQ(Written(fast), Written(plain)) << magic << ", width " << width;
       EXPECT_EQ(fast.capacity, plain.capacity) << magic << ", width " << width;
+    }
+  }
+}
+
+TEST(PnmWriter, StoredRowBytesAreWhatTheWriterWrites) {
+  // Every writer over a random row of a few widths: those that store rows as they stand write
+  // exactly the first StoredRowBytes bytes of the row; the others reformat them.
+  std::mt19937 random(5);
+  struct Writer {
+    const char* name;
+    WriteRowFn write;
+    bool stored;
+  };
+  const Writer writers[] = {
+      {"P1", WriteBitmapDigitRow, false},    {"P2", WriteGreyTextRow, false},
+      {"P3", WriteColourTextRow, false},     {"P4", WritePackedBitRow, true},
+      {"P5", WriteGreyBinaryRow, false},     {"P6", WriteColourBinaryRow, true},
+      {"P2 bytes", WriteByteTextRow, false}, {"P5 bytes", WriteByteBinaryRow, true}};
+  for (const Writer& w : writers) {
+    for (uint32_t width : {1u, 9u, 64u, 1001u}) {
+      Bytes row(4 * size_t{width});
+      for (uint8_t& byte : row)
+        byte = static_cast<uint8_t>(random());
+      VMemStream stream(nullptr, nullptr, nullptr, 0, 0);
+      w.write(stream, row.data(), width);
+      const std::optional<uint32_t> stored = StoredRowBytes(w.write, width);
+      ASSERT_EQ(stored.has_value(), w.stored) << w.name;
+      if (stored) {
+        EXPECT_EQ(Written(stream), std::string(row.begin(), row.begin() + *stored))
+            << w.name << ", width " << width;
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "support/save_helpers.h"
 
+#include <cerrno>
+
 #include "support/module_fixture.h"
 #include "support/test_images.h"
 
@@ -47,9 +49,15 @@ void ExpectWriteErrorIsWerr(const pix::BaseFormatDesc& options, Output output) {
     return;
   }
 #if defined(__linux__)
-  // A full disk: a file this small stays in the stream's buffer until it is flushed.
-  host.AddImage(MakeImage(24, 2, 2, Bytes(12, 9)));
-  EXPECT_EQ(host.Save(TheModule(), "/dev/full", record), ResultCode::WERR);
+  // A full disk: a file this small stays in the stream's buffer until it is flushed; the rows
+  // of a large one pass by the buffer in blocks, the first of which fails.
+  for (int32_t side : {2, 400}) {
+    host::HostContext full;
+    full.AddImage(MakeImage(24, side, side, Bytes(size_t{3} * side * side, 9)));
+    errno = 0;
+    EXPECT_EQ(full.Save(TheModule(), "/dev/full", record), ResultCode::WERR) << side;
+    EXPECT_EQ(errno, ENOSPC) << side;
+  }
 #else
   GTEST_SKIP() << "no full device here";
 #endif
