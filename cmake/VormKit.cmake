@@ -1,5 +1,5 @@
 # The host kit: what a host compiles to talk to the module. Its headers are every header of
-# boundary/, with the core/ headers they include and the module loader of platform/; its static
+# boundary/, with the core/ headers they include and the module loader of platform/host/; its static
 # library holds the code behind them (the records' constructors and destructors, the strings
 # and arrays they hold, the page allocator of pixel memory, the loader). The guide's example
 # links nothing else, here and against an installed kit.
@@ -13,7 +13,7 @@ add_library(vorm_kit STATIC
   boundary/image.cpp
   core/basic_string.cpp
   core/ptr_array.cpp
-  platform/dynamic_library.cpp
+  platform/host/dynamic_library.cpp
   platform/metafile.cpp
   platform/page_allocator.cpp)
 target_sources(vorm_kit PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
@@ -26,7 +26,7 @@ target_sources(vorm_kit PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
     core/exceptions.h
     core/layout_check.h
     core/ptr_array.h
-    platform/dynamic_library.h)
+    platform/host/dynamic_library.h)
 set_target_properties(vorm_kit PROPERTIES EXPORT_NAME kit)
 target_compile_features(vorm_kit PUBLIC cxx_std_17)
 target_link_libraries(vorm_kit PRIVATE ${CMAKE_DL_LIBS})

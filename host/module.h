@@ -5,7 +5,7 @@
 #include <string>
 
 #include "boundary/exports.h"
-#include "platform/dynamic_library.h"
+#include "platform/host/dynamic_library.h"
 
 namespace host {
 

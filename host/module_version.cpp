@@ -1,7 +1,7 @@
 #include "host/module_version.h"
 
 #if defined(_WIN32)
-#include "platform/version_resource.h"
+#include "platform/host/version_resource.h"
 #else
 #include <cerrno>
 #include <climits>

@@ -11,7 +11,7 @@
 
 #include "boundary/exports.h"
 #include "boundary/image.h"
-#include "platform/dynamic_library.h"
+#include "platform/host/dynamic_library.h"
 
 // 1. The host's own format descriptor. The module writes only its byte 108 (the RAW mark).
 struct FormatDescriptor {

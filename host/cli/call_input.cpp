@@ -7,8 +7,8 @@
 #include "host/cli/batch.h"
 #include "host/cli/stop.h"
 #include "host/format_choice.h"
-#include "platform/file_access.h"
 #include "platform/file_status.h"
+#include "platform/host/file_access.h"
 
 namespace cli {
 

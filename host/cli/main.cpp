@@ -6,7 +6,7 @@
 #include "host/cli/batch.h"
 #include "host/cli/verbs.h"
 #include "host/module_version.h"
-#include "platform/stop_signals.h"
+#include "platform/host/stop_signals.h"
 
 namespace cli {
 

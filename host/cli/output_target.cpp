@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_access.h"
+#include "platform/host/file_access.h"
 
 namespace cli {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/replacing_file.h"
+#include "platform/host/replacing_file.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "host/cli/stop.h"
-#include "platform/terminal.h"
+#include "platform/host/terminal.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
 #include "host/cli/stop.h"
 
-#include "platform/stop_signals.h"
+#include "platform/host/stop_signals.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-// Stop signals as vorm-host sees them (platform/stop_signals.h): once one came, every progress
+// Stop signals as vorm-host sees them (platform/host/stop_signals.h): once one came, every progress
 // report answers "cancel", every loop of the host's own ends, the new output is removed, and
 // the program exits with 128 + the signal's number.
 #ifndef VORM_HOST_CLI_STOP_H

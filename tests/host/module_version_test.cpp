@@ -8,7 +8,7 @@
 #include "support/test_files.h"
 
 #if defined(_WIN32)
-#include "platform/version_resource.h"
+#include "platform/host/version_resource.h"
 #endif
 
 namespace {

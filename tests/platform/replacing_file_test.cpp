@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/replacing_file.h"
+#include "platform/host/replacing_file.h"
 #include "support/test_files.h"
 
 #if !defined(_WIN32)

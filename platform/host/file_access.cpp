@@ -1,4 +1,4 @@
-#include "platform/file_access.h"
+#include "platform/host/file_access.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

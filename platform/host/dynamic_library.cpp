@@ -1,4 +1,4 @@
-#include "platform/dynamic_library.h"
+#include "platform/host/dynamic_library.h"
 
 #if defined(_WIN32)
 #include <windows.h>

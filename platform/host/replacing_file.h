@@ -28,7 +28,7 @@ class ReplacingFile {
 
   // Appends bytes to the new file. False with the system's reason when the system takes them
   // not all (a write cut short is continued, so that a full disk is told as such); a stop
-  // signal (platform/stop_signals.h) that interrupts the write ends it.
+  // signal (platform/host/stop_signals.h) that interrupts the write ends it.
   bool Write(const void* data, size_t size, std::string* error);
 
   // Flushes the new file to disk and renames it over the target. False with the system's

@@ -1,4 +1,4 @@
-#include "platform/replacing_file.h"
+#include "platform/host/replacing_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "platform/stop_signals.h"
+#include "platform/host/stop_signals.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -1,4 +1,4 @@
-#include "platform/version_resource.h"
+#include "platform/host/version_resource.h"
 
 #include <windows.h>
 
