@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "boundary/codes.h"
-#include "boundary/host_pixels.h"
+#include "callbacks/host_pixels.h"
 #include "boundary/load_context.h"
 #include "thumbnail/thumb_scaler.h"
 
