@@ -64,7 +64,8 @@ class RowSink {
 ResultCode WriteImageRows(VStream& stream, const Image& image, uint32_t targetDepth, bool grey,
                           RowProgress& progress, RowSink& sink);
 
-// What a failed write of rows stored as they stand does.
+// Whether the rows stop at the first write that fails, or go on as the other writers of the
+// format do.
 enum class FailedWrite {
   kStops,  // 'WERR' at once
   kGoesOn  // the rows go on; the stream's error flag makes the result 'WERR' at the end
