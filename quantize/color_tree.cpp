@@ -8,7 +8,7 @@
 #include <iterator>
 #include <new>
 
-#include "boundary/pacing.h"
+#include "callbacks/pacing.h"
 #include "core/allocate.h"
 #include "quantize/color_tree_census.h"
 #include "quantize/color_tree_filing.h"

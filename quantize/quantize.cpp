@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "boundary/pacing.h"
+#include "callbacks/pacing.h"
 #include "core/byte_counts.h"
 #include "platform/page_allocator.h"
 #include "quantize/color_tree.h"
