@@ -10,9 +10,9 @@ constexpr uint8_t kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6;
 
 // What the pixels of a 24- or 32-bit image need.
 struct Census {
-  bool grey = true;      // red, green and blue agree in every pixel
-  bool bilevel = true;   // and each is 0 or 255
-  bool opaque = true;    // alpha 255 everywhere
+  bool grey = true;     // red, green and blue agree in every pixel
+  bool bilevel = true;  // and each is 0 or 255
+  bool opaque = true;   // alpha 255 everywhere
 };
 
 Census TakeCensus(const Image& image, uint32_t stride) {

@@ -46,8 +46,7 @@ class ChunkWriter {
     if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
     PutBigEndian32(tail, static_cast<uint32_t>(crc));
-    return Write(head, sizeof head) && (size == 0 || Write(data, size)) &&
-           Write(tail, sizeof tail);
+    return Write(head, sizeof head) && (size == 0 || Write(data, size)) && Write(tail, sizeof tail);
   }
 
   int reason() const { return reason_; }
@@ -98,7 +97,11 @@ class RowFilter {
       const int a = i >= pixelBytes_ ? row[i - pixelBytes_] : 0;
       const int b = previous_[i];
       const int c = i >= pixelBytes_ ? previous_[i - pixelBytes_] : 0;
-      const int predicted = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? Paeth(a, b, c) : 0;
+      const int predicted = type == 1   ? a
+                            : type == 2 ? b
+                            : type == 3 ? (a + b) / 2
+                            : type == 4 ? Paeth(a, b, c)
+                                        : 0;
       const auto value = static_cast<uint8_t>(row[i] - predicted);
       out[i + 1] = value;
       sum += value < 128 ? value : 256u - value;
@@ -222,7 +225,8 @@ bool WritePng(std::FILE* file, const Image& image, const PngRowHook& beforeRow,
     ok = idat.Add(filter.Filter(row.data()), rowBytes + 1);
   }
   ok = ok && idat.Finish() && writer.Chunk("IEND", nullptr, 0);
-  if (!ok) *error = writer.reason() != 0 ? std::strerror(writer.reason()) : "the PNG encoder failed";
+  if (!ok)
+    *error = writer.reason() != 0 ? std::strerror(writer.reason()) : "the PNG encoder failed";
   return ok;
 }
 
