@@ -7,7 +7,8 @@ Usage: png_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER"""
 import shutil
 import subprocess
 
-from cli_support import case_of, check, contents, finish, p6, path, run, skip, text, write
+from cli_support import (case_of, check, contents, finish, p6, path, pbm_bits, pnm_header, run,
+                         skip, text, write)
 
 try:
     from PIL import Image
@@ -88,22 +89,12 @@ def read_pngtopnm(png):
 
 def pnm_pixels(data):
     """(red, green, blue) of each pixel of a P4, P5 or P6 of maximum 255."""
-    fields, at = [], 0
-    while len(fields) < (3 if data[:2] == b"P4" else 4):
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    width, height = int(fields[1]), int(fields[2])
-    raster = data[at + 1:]
-    if fields[0] == b"P4":
-        stride = (width + 7) // 8
-        return [(0 if raster[y * stride + x // 8] >> (7 - x % 8) & 1 else 255,) * 3
-                for y in range(height) for x in range(width)]
-    assert fields[3] == b"255", fields[3]
-    if fields[0] == b"P5":
+    magic, _, _, maximum, at = pnm_header(data)
+    if magic == b"P4":
+        return [(0 if bit else 255,) * 3 for row in pbm_bits(data) for bit in row]
+    assert maximum == 255, maximum
+    raster = data[at:]
+    if magic == b"P5":
         return [(value,) * 3 for value in raster]
     return [tuple(raster[i:i + 3]) for i in range(0, len(raster), 3)]
 
