@@ -77,7 +77,9 @@ if(sanitizer_flags)
   set(VORM_PC_LIBS " ${sanitizer_flags}")
 endif()
 if(WIN32)
-  string(APPEND VORM_PC_LIBS " -shared-libgcc")
+  # The metafile handle is released through gdi32, which CMake links by default and the
+  # compiler alone does not.
+  string(APPEND VORM_PC_LIBS " -shared-libgcc -lgdi32")
 elseif(CMAKE_DL_LIBS)
   string(APPEND VORM_PC_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
