@@ -23,7 +23,8 @@ struct Png {
   uint32_t width = 0;
   uint32_t height = 0;
   int idatChunks = 0;
-  test::Bytes rgba;  // every pixel as red, green, blue, alpha
+  unsigned filters = 0;  // bit n set when some row has filter n
+  test::Bytes rgba;      // every pixel as red, green, blue, alpha
 };
 
 uint32_t BigEndian32(const uint8_t* in) {
@@ -36,13 +37,15 @@ int PaethPredictor(int a, int b, int c) {
 }
 
 // The unfiltered rows of raw (filter byte first in each), rows of rowBytes bytes.
-test::Bytes Unfilter(const test::Bytes& raw, size_t rowBytes, size_t pixelBytes, uint32_t height) {
+test::Bytes Unfilter(const test::Bytes& raw, size_t rowBytes, size_t pixelBytes, uint32_t height,
+                     unsigned* filters) {
   test::Bytes rows(rowBytes * height);
   for (size_t y = 0; y < height; ++y) {
     const uint8_t* in = &raw[y * (rowBytes + 1)];
     uint8_t* out = &rows[y * rowBytes];
     const uint8_t* up = y > 0 ? out - rowBytes : nullptr;
     EXPECT_LE(in[0], 4) << "row " << y;
+    *filters |= 1u << (in[0] % 5);
     for (size_t i = 0; i < rowBytes; ++i) {
       const int a = i >= pixelBytes ? out[i - pixelBytes] : 0;
       const int b = up ? up[i] : 0;
@@ -96,7 +99,7 @@ Png ReadPng(const test::Bytes& file) {
   EXPECT_EQ(uncompress(raw.data(), &rawSize, idat.data(), static_cast<uLong>(idat.size())), Z_OK);
   EXPECT_EQ(rawSize, raw.size());
   const size_t pixelBytes = std::max<size_t>(1, size_t(channels * png.bitDepth / 8));
-  const test::Bytes rows = Unfilter(raw, rowBytes, pixelBytes, png.height);
+  const test::Bytes rows = Unfilter(raw, rowBytes, pixelBytes, png.height, &png.filters);
   for (size_t y = 0; y < png.height; ++y) {
     const uint8_t* row = &rows[y * rowBytes];
     for (size_t x = 0; x < png.width; ++x) {
@@ -232,9 +235,10 @@ TEST(PngWriter, EveryDepthOfPicture) {
 }
 
 // Noise that deflate cannot shrink, so that the data takes several chunks, and rows that each
-// filter suits: flat, steps across, steps down, ramps.
+// filter suits: black (none), steps across, ramps, and slight noise on a slope, where the
+// Paeth predictor often ties.
 TEST(PngWriter, LargePicturesReadBackExactly) {
-  const int32_t width = 211, height = 160;
+  const int32_t width = 211, height = 200;
   test::Bytes rgba;
   uint32_t seed = 1;
   for (int32_t y = 0; y < height; ++y) {
@@ -242,10 +246,14 @@ TEST(PngWriter, LargePicturesReadBackExactly) {
       seed = seed * 1103515245u + 12345u;
       const auto noise = static_cast<uint8_t>(seed >> 16);
       const auto ramp = static_cast<uint8_t>(x + 3 * y);
-      const Rgba pixel =
-          y < 80       ? Rgba{noise, static_cast<uint8_t>(noise ^ 0x5a), ramp, 255}
-          : y % 4 == 0 ? Rgba{ramp, ramp, 7, 255}
-                       : Rgba{static_cast<uint8_t>(x / 8 * 9), ramp, static_cast<uint8_t>(y), 255};
+      const auto slope = static_cast<uint8_t>(2 * x + y + noise % 3);
+      const Rgba pixel = y < 80   ? Rgba{noise, static_cast<uint8_t>(noise ^ 0x5a), ramp, 255}
+                         : y < 84 ? Rgba{0, 0, 0, 255}
+                         : y < 160
+                             ? (y % 4 == 0 ? Rgba{ramp, ramp, 7, 255}
+                                           : Rgba{static_cast<uint8_t>(x / 8 * 9), ramp,
+                                                  static_cast<uint8_t>(y), 255})
+                             : Rgba{slope, static_cast<uint8_t>(slope + noise % 2), slope, 255};
       rgba.insert(rgba.end(), pixel.begin(), pixel.end());
     }
   }
@@ -255,6 +263,7 @@ TEST(PngWriter, LargePicturesReadBackExactly) {
   ASSERT_TRUE(Write(path, *image, kEveryRow, &error)) << error;
   Png png = ReadPng(test::ReadFile(path));
   EXPECT_GT(png.idatChunks, 1);
+  EXPECT_EQ(png.filters, 0x1fu) << "every filter is chosen for some row";
   EXPECT_EQ(png.colourType, 2);
   EXPECT_EQ(png.rgba, rgba);
 }
