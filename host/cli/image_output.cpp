@@ -181,9 +181,6 @@ std::optional<OutputPlan> ChooseOutput(const ParsedOptions& options, const std::
                     std::string(scope.option) + " is for " + scope.names + " output, not " + name);
     }
   }
-  if (format->png && !host::PngAvailable()) {
-    return Refuse(error, "this build writes no PNG (libpng was not found)");
-  }
   if (options.has("--red-channel") && options.has("--grey")) {
     return Refuse(error, "--red-channel and --grey ask for different samples: give one");
   }
