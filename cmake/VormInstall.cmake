@@ -7,7 +7,7 @@
 #   lib/libvorm_kit.a                the host kit's library
 #   lib/cmake/vorm/                  the CMake package: find_package(vorm) (cmake/vormConfig.cmake.in)
 #   lib/pkgconfig/vorm.pc            the same kit for pkg-config (cmake/vorm.pc.in)
-#   share/doc/vorm/                  README.md, LICENSE, RELEASE-NOTES.md, docs/ (the hosting
+#   share/doc/vorm/                  README.md, CONTRIBUTING.md, LICENSE, RELEASE-NOTES.md, docs/ (the hosting
 #                                    guide, and its example in docs/example/)
 # Windows, flat: vorm.dll, vorm-host.exe and the three C++ run-time DLLs that both load side by
 # side in DIR (Windows finds a program's DLLs in its own folder), the documents beside them,
@@ -89,7 +89,7 @@ configure_file(cmake/vorm.pc.in ${CMAKE_CURRENT_BINARY_DIR}/vorm.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vorm.pc DESTINATION ${VORM_INSTALL_PKGCONFIGDIR}
         COMPONENT kit)
 
-install(FILES README.md LICENSE RELEASE-NOTES.md DESTINATION ${VORM_INSTALL_DOCROOT}
+install(FILES README.md CONTRIBUTING.md LICENSE RELEASE-NOTES.md DESTINATION ${VORM_INSTALL_DOCROOT}
         COMPONENT documents)
 # The guide links the kit's headers by their place in the tree (../boundary/exports.h); the
 # installed copy links them where the kit puts them.
