@@ -92,7 +92,8 @@ void BM_Reduction(benchmark::State& state) {
   image.palette = palette;
   for (auto _ : state) {
     ColorTree tree(image, nullptr, 0);
-    if (!tree.Begin(2, 8) || tree.AddPixels() != ColorTree::Outcome::kDone ||
+    tree.Begin(2, 8);
+    if (tree.AddPixels() != ColorTree::Outcome::kDone ||
         tree.Shrink(2) != ColorTree::Outcome::kDone) {
       state.SkipWithError("reduction");
     }
