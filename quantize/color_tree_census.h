@@ -53,13 +53,17 @@ class TreeCensus {
       words += std::max<size_t>(size_t{1} << 3 * level >> 6, 1);
     }
     const size_t cubes = tallies_ ? size_t{1} << 3 * tallyLevel_ : 0;
+    const size_t totalledWords = uncut_ ? 0 : std::max<size_t>(cubes >> 6, 1);
     if (!entered_.TryReset(words) || !recent_.TryReset(cubes) ||
-        !totals_.TryReset(cubes * lanes_)) {
+        !totals_.TryReset(cubes * lanes_) || !totalled_.TryReset(totalledWords)) {
       return false;
     }
     std::fill_n(entered_.get(), words, uint64_t{0});
     std::fill_n(recent_.get(), cubes, RecentTally{});
-    std::fill_n(totals_.get(), cubes * lanes_, CubeTotal{});
+    // The census with cuts clears a cube's totals when its recent sums first go there: most
+    // cubes of a small picture never fill them, and their totals are never touched.
+    if (uncut_) std::fill_n(totals_.get(), cubes * lanes_, CubeTotal{});
+    std::fill_n(totalled_.get(), totalledWords, uint64_t{0});
     return true;
   }
 
@@ -119,9 +123,7 @@ class TreeCensus {
     const uint32_t count = 1u << 3 * tallyLevel_;
     LeafCube* leaf = nullptr;
     for (uint32_t cube = 0; cube < count; ++cube) {
-      Total(cube);
-      FoldLanes(cube);
-      const CubeTotal& total = totals_[cube];
+      const CubeTotal total = Taken(cube);
       if (total.count == 0) continue;
       if (leaf == nullptr || cube >> merge != leaf->key) leaf = &cubes.AddLeaf(cube >> merge);
       leaf->pixels += static_cast<uint32_t>(total.count);
@@ -256,26 +258,41 @@ class TreeCensus {
     }
   }
 
-  // A cube's recent pixels go to its totals.
+  // A cube's recent pixels go to its totals, in the census with cuts.
   void Total(uint32_t cube) {
     RecentTally& recent = recent_[cube];
     CubeTotal& total = totals_[cube];
-    total.count += CountOf(recent);
-    for (uint32_t c = 0; c < 3; ++c)
-      total.sum[c] += SumOf(recent, c);
+    uint64_t& word = totalled_[cube / 64];
+    if ((word >> (cube % 64) & 1) == 0) {
+      total = CubeTotal{};
+      word |= uint64_t{1} << (cube % 64);
+    }
+    Add(total, recent);
     recent = RecentTally{};
   }
 
-  // A cube's other lanes go to its totals.
-  void FoldLanes(uint32_t cube) {
-    CubeTotal& total = totals_[cube];
-    for (uint32_t lane = 1; lane < lanes_; ++lane) {
-      CubeTotal& other = totals_[size_t{lane} << 3 * tallyLevel_ | cube];
-      total.count += other.count;
-      for (uint32_t c = 0; c < 3; ++c)
-        total.sum[c] += other.sum[c];
-      other = CubeTotal{};
+  static void Add(CubeTotal& total, const RecentTally& recent) {
+    total.count += CountOf(recent);
+    for (uint32_t c = 0; c < 3; ++c)
+      total.sum[c] += SumOf(recent, c);
+  }
+  static void Add(CubeTotal& total, const CubeTotal& other) {
+    total.count += other.count;
+    for (uint32_t c = 0; c < 3; ++c)
+      total.sum[c] += other.sum[c];
+  }
+
+  // All the pixels of a cube: its recent ones, and its totals in every lane.
+  CubeTotal Taken(uint32_t cube) const {
+    CubeTotal total{};
+    Add(total, recent_[cube]);
+    if (uncut_) {
+      for (uint32_t lane = 0; lane < lanes_; ++lane)
+        Add(total, totals_[size_t{lane} << 3 * tallyLevel_ | cube]);
+    } else if ((totalled_[cube / 64] >> (cube % 64) & 1) != 0) {
+      Add(total, totals_[cube]);
     }
+    return total;
   }
 
   uint32_t depth_;
@@ -291,7 +308,8 @@ class TreeCensus {
   const bool uncut_;
   const uint32_t lanes_;
   const bool tallies_;
-  core::scoped_buffer<CubeTotal> totals_;  // lanes_ sets, one after the other
+  core::scoped_buffer<CubeTotal> totals_;   // lanes_ sets, one after the other
+  core::scoped_buffer<uint64_t> totalled_;  // with cuts: bit k, cube k's totals hold pixels
 };
 
 #endif
