@@ -20,7 +20,8 @@
 // the pixels below. What the order decides is when the tree is cut, and how many colour cells
 // it counts on the way. So filing starts with a census, pixel after pixel, of the cubes entered
 // at each level, which makes the cuts and counts the cells exactly as the tree would; then the
-// tree is built at the depth the census ended at.
+// cubes of the depth the census ended at are filed. A tree that no cut can reach needs no
+// census.
 
 // The census: one bit per cube of each level, set when a pixel first enters it. Where the
 // picture has at least as many pixels as the tally level (the starting depth, at most 6) has
