@@ -176,14 +176,18 @@ ColorNode& ColorTree::ChildOf(ColorNode& node, uint32_t k, ColorNode& child) {
 // The nodes of the cubes heavier than threshold, the root and every cube above a heavier one
 // among them; each takes the pixels of the leaves whose deepest such cube it is. The leaves go
 // in the order of their keys, so that each level's cube moves on to the next cube of its level
-// exactly when the leaf's key changes at that level or above.
+// exactly when the leaf's key changes at that level or above; levels below the deepest node
+// are not followed.
 bool ColorTree::MakeNodes(uint32_t threshold) {
   const uint32_t depth = cubes_.depth();
   size_t made = 1;
+  uint32_t deepestNode = 0;
   for (uint32_t level = 1; level <= depth; ++level) {
     const Cube* cubes = cubes_.level(level);
+    const size_t before = made;
     for (size_t i = 0; i < cubes_.count(level); ++i)
       made += WeightOf(level, cubes[i].pixels) > threshold ? 1u : 0u;
+    if (made != before) deepestNode = level;
   }
   if (!nodes_.TryReset(made)) return false;
   ColorNode* next = nodes_.get();
@@ -197,22 +201,24 @@ bool ColorTree::MakeNodes(uint32_t threshold) {
   const LeafCube* leaves = cubes_.leaves();
   for (size_t i = 0; i < cubes_.leafCount(); ++i) {
     const LeafCube& leaf = leaves[i];
-    uint32_t changed = 1;  // the shallowest level whose cube is another than the last leaf's
+    // The shallowest level whose cube is another than the last leaf's.
+    uint32_t changed = 1;
     if (i != 0) {
-      const uint32_t differ = leaf.key ^ leaves[i - 1].key;
-      while ((differ >> 3 * (depth - changed)) == 0)
-        ++changed;
+      const uint32_t highest =
+          31 - static_cast<uint32_t>(__builtin_clz(leaf.key ^ leaves[i - 1].key));
+      changed = depth - highest / 3;
     }
-    for (uint32_t level = changed; level <= depth; ++level) {
+    for (uint32_t level = changed; level <= deepestNode; ++level) {
       if (i != 0) ++at[level];
-      const uint32_t pixels = cubes_.level(level)[at[level]].pixels;
+      const uint32_t weight = WeightOf(level, cubes_.level(level)[at[level]].pixels);
       ColorNode* parent = path[level - 1];
-      path[level] = parent != nullptr && WeightOf(level, pixels) > threshold
-                        ? &ChildOf(*parent, leaf.key >> 3 * (depth - level) & 7, *next++)
-                        : nullptr;
-      if (path[level] != nullptr) path[level]->weight = WeightOf(level, pixels);
+      path[level] = nullptr;
+      if (parent != nullptr && weight > threshold) {
+        path[level] = &ChildOf(*parent, leaf.key >> 3 * (depth - level) & 7, *next++);
+        path[level]->weight = weight;
+      }
     }
-    uint32_t deepest = depth;
+    uint32_t deepest = deepestNode;
     while (path[deepest] == nullptr)
       --deepest;
     ColorNode& owner = *path[deepest];
