@@ -51,20 +51,20 @@ class TreeCensus {
     size_t words = 0;
     for (uint32_t level = 1; level <= depth_; ++level) {
       first_[level] = words;
-      words += std::max<size_t>(size_t{1} << 3 * level >> 6, 1);
+      words += std::max<size_t>(size_t{1} << 3 * level >> 5, 1);
     }
     const size_t cubes = tallies_ ? size_t{1} << 3 * tallyLevel_ : 0;
-    const size_t totalledWords = uncut_ ? 0 : std::max<size_t>(cubes >> 6, 1);
+    const size_t totalledWords = uncut_ ? 0 : std::max<size_t>(cubes >> 5, 1);
     if (!entered_.TryReset(words) || !recent_.TryReset(cubes) ||
         !totals_.TryReset(cubes * lanes_) || !totalled_.TryReset(totalledWords)) {
       return false;
     }
-    std::fill_n(entered_.get(), words, uint64_t{0});
+    std::fill_n(entered_.get(), words, uint32_t{0});
     std::fill_n(recent_.get(), cubes, RecentTally{});
     // The census with cuts clears a cube's totals when its recent sums first go there: most
     // cubes of a small picture never fill them, and their totals are never touched.
     if (uncut_) std::fill_n(totals_.get(), cubes * lanes_, CubeTotal{});
-    std::fill_n(totalled_.get(), totalledWords, uint64_t{0});
+    std::fill_n(totalled_.get(), totalledWords, uint32_t{0});
     return true;
   }
 
@@ -146,7 +146,7 @@ class TreeCensus {
     RecentTally* const recent = recent_.get();
     const uint32_t tallyShift = tallyShift_;
     uint32_t shift = 3 * (8 - depth_);  // from a level-8 path to a cube of the current depth
-    const uint64_t* entered = entered_.get() + first_[depth_];
+    const uint32_t* entered = entered_.get() + first_[depth_];
     for (uint32_t i = 0; i < count; ++i, pixel += step) {
       if (skipTransparent && pixel[3] == 0) continue;
       if (nodes_ > maxLiveNodes_) {
@@ -164,12 +164,12 @@ class TreeCensus {
         // A cube of the tally level with recent pixels was entered, and so were the cubes
         // above it; others are looked up.
         if ((CountOf(tally) == 0 || shift < tallyShift) &&
-            (entered[cube / 64] >> (cube % 64) & 1) == 0) {
+            (entered[cube / 32] >> (cube % 32) & 1) == 0) {
           Enter(path);
         }
         if (CountOf(tally) == kMaxRecent) Total(tallied);
         Add(tally, pixel);
-      } else if ((entered[cube / 64] >> (cube % 64) & 1) == 0) {
+      } else if ((entered[cube / 32] >> (cube % 32) & 1) == 0) {
         Enter(path);
       }
     }
@@ -201,24 +201,27 @@ class TreeCensus {
              RecentTally{pixel[2]} << (kCountBits + 2 * kSumBits);
   }
 #else
-  // On 32-bit processors, whose registers would hold the word above in halves, a count and
-  // three sums of 16 bits, which hold 256 pixels.
+  // On 32-bit processors, whose registers would hold the word above in halves, two words of
+  // two 16-bit fields: the count and the sum of byte 0, then the sums of bytes 1 and 2. Adding
+  // a pixel is two additions, which no field carries out of while there are at most kMaxRecent
+  // pixels.
   struct RecentTally {
-    uint16_t count;
-    uint16_t sum[3];
+    uint32_t countAndFirst;
+    uint32_t secondAndThird;
   };
   static constexpr uint32_t kMaxRecent = 256;
+  static_assert(kMaxRecent * 255 <= 0xFFFF, "a 16-bit field holds the sum of kMaxRecent bytes");
 
   static uint32_t CountOf(const RecentTally& tally) {
-    return tally.count;
+    return tally.countAndFirst & 0xFFFF;
   }
   static uint32_t SumOf(const RecentTally& tally, uint32_t c) {
-    return tally.sum[c];
+    if (c == 0) return tally.countAndFirst >> 16;
+    return c == 1 ? tally.secondAndThird & 0xFFFF : tally.secondAndThird >> 16;
   }
   static void Add(RecentTally& tally, const uint8_t* pixel) {
-    ++tally.count;
-    for (uint32_t c = 0; c < 3; ++c)
-      tally.sum[c] = static_cast<uint16_t>(tally.sum[c] + pixel[c]);
+    tally.countAndFirst += 1 | uint32_t{pixel[0]} << 16;
+    tally.secondAndThird += pixel[1] | uint32_t{pixel[2]} << 16;
   }
 #endif
 
@@ -229,7 +232,7 @@ class TreeCensus {
 
   bool Entered(uint32_t level, uint32_t path) const {
     const uint32_t cube = path >> 3 * (8 - level);
-    return (entered_[first_[level] + cube / 64] >> (cube % 64) & 1) != 0;
+    return (entered_[first_[level] + cube / 32] >> (cube % 32) & 1) != 0;
   }
 
   // The census without cuts: each pixel is added to the totals of its cube, the pixels going to
@@ -253,7 +256,7 @@ class TreeCensus {
     ++colours_;
     for (uint32_t level = depth_; level >= 1 && !Entered(level, path); --level) {
       const uint32_t cube = path >> 3 * (8 - level);
-      entered_[first_[level] + cube / 64] |= uint64_t{1} << (cube % 64);
+      entered_[first_[level] + cube / 32] |= 1u << (cube % 32);
       ++cells_[level];
       ++nodes_;
     }
@@ -263,10 +266,10 @@ class TreeCensus {
   void Total(uint32_t cube) {
     RecentTally& recent = recent_[cube];
     CubeTotal& total = totals_[cube];
-    uint64_t& word = totalled_[cube / 64];
-    if ((word >> (cube % 64) & 1) == 0) {
+    uint32_t& word = totalled_[cube / 32];
+    if ((word >> (cube % 32) & 1) == 0) {
       total = CubeTotal{};
-      word |= uint64_t{1} << (cube % 64);
+      word |= 1u << (cube % 32);
     }
     Add(total, recent);
     recent = RecentTally{};
@@ -290,7 +293,7 @@ class TreeCensus {
     if (uncut_) {
       for (uint32_t lane = 0; lane < lanes_; ++lane)
         Add(total, totals_[size_t{lane} << 3 * tallyLevel_ | cube]);
-    } else if ((totalled_[cube / 64] >> (cube % 64) & 1) != 0) {
+    } else if ((totalled_[cube / 32] >> (cube % 32) & 1) != 0) {
       Add(total, totals_[cube]);
     }
     return total;
@@ -302,7 +305,8 @@ class TreeCensus {
   uint32_t colours_ = 0;
   uint32_t cells_[9] = {};  // cubes entered at each level
   size_t first_[9] = {};    // each level's first word
-  core::scoped_buffer<uint64_t> entered_;
+  // 32-bit words, which every target shifts in one register.
+  core::scoped_buffer<uint32_t> entered_;
   const uint32_t tallyLevel_;
   const uint32_t tallyShift_;  // from a level-8 path to a cube of the tally level
   core::scoped_buffer<RecentTally> recent_;
@@ -310,7 +314,7 @@ class TreeCensus {
   const uint32_t lanes_;
   const bool tallies_;
   core::scoped_buffer<CubeTotal> totals_;   // lanes_ sets, one after the other
-  core::scoped_buffer<uint64_t> totalled_;  // with cuts: bit k, cube k's totals hold pixels
+  core::scoped_buffer<uint32_t> totalled_;  // with cuts: bit k, cube k's totals hold pixels
 };
 
 #endif
