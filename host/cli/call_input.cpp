@@ -72,6 +72,35 @@ bool CallInput::ReadUpTo(uint64_t limit, std::string* error) {
   return !Interrupted();
 }
 
+// Whether the picture's pixels fit the host's buffer, as far as its header or layout tells.
+bool CallInput::FitsPixelBuffer(const pix::RAWLoadDesc* layout, std::string* error) const {
+  std::optional<LoadedSize> size;
+  if (head_) size = LoadedSizeOf(*head_);
+  if (layout != nullptr) size = LoadedSizeOf(*layout, *layout);
+  std::optional<std::string> reason = size ? TooLargeReason(*size) : std::nullopt;
+  if (reason) *error = *reason;
+  return !reason;
+}
+
+// Of a stream, the picture alone when its header tells how long that is; else all of it,
+// refused at once when its length is known to be too large.
+bool CallInput::ReadForMemory(bool regular, const std::optional<RowExtent>& extent,
+                              std::string* error) {
+  const uint64_t needed = !regular && extent ? extent->Total() : kMemoryLimit + 1;
+  const uint64_t known = regular ? length_ : extent ? needed : 0;
+  if (known > kMemoryLimit) {
+    *error = TooLargeForMemory(known);
+    return false;
+  }
+  if (!ReadUpTo(needed, error)) return false;
+  if (bytes_.size() > kMemoryLimit) {
+    *error =
+        "too large to pass through memory (" + std::to_string(kMemoryLimit) + " bytes at most)";
+    return false;
+  }
+  return true;
+}
+
 // The format from the first bytes (bytes_), the name and the user's --raw.
 bool CallInput::Choose(const std::string& in, const pix::RAWLoadDesc* layout, std::string* error) {
   if (bytes_.empty()) {
@@ -121,19 +150,11 @@ bool CallInput::Prepare(host::HostContext& host, const std::string& in, bool mem
   if (!Open(in, error) || !ReadUpTo(kHeadBytes, error) || !Choose(in, layout, error)) {
     return false;
   }
-  std::optional<LoadedSize> size;
-  std::optional<RowExtent> extent;
-  if (head_) {
-    size = LoadedSizeOf(*head_);
-    extent = ExtentOf(*head_);
-  } else if (layout != nullptr) {
-    size = LoadedSizeOf(*layout, *layout);
-    extent = ExtentOf(*layout, *layout);
-  }
-  if (std::optional<std::string> reason = size && pixels ? TooLargeReason(*size) : std::nullopt) {
-    *error = *reason;
-    return false;
-  }
+  const std::optional<RowExtent> extent = head_ ? ExtentOf(*head_)
+                                          : layout != nullptr
+                                              ? std::optional<RowExtent>(ExtentOf(*layout, *layout))
+                                              : std::nullopt;
+  if (pixels && !FitsPixelBuffer(layout, error)) return false;
   if (regular && !memory) {
     // The module opens the file itself; no handle of ours may keep it from being replaced.
     std::fclose(file_);
@@ -141,20 +162,7 @@ bool CallInput::Prepare(host::HostContext& host, const std::string& in, bool mem
     bytes_ = {};
     return true;
   }
-  // A regular file whole, as its length says; of a stream, the picture alone when its header
-  // tells how long that is, else all of it.
-  const bool known = regular || extent;
-  const uint64_t needed = regular ? length_ : extent ? extent->Total() : kMemoryLimit + 1;
-  if (known && needed > kMemoryLimit) {
-    *error = TooLargeForMemory(needed);
-    return false;
-  }
-  if (!ReadUpTo(needed, error)) return false;
-  if (bytes_.size() > kMemoryLimit) {
-    *error =
-        "too large to pass through memory (" + std::to_string(kMemoryLimit) + " bytes at most)";
-    return false;
-  }
+  if (!ReadForMemory(regular, extent, error)) return false;
   length_ = bytes_.size();
   host.UseMemoryInput(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
   return true;

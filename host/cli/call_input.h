@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/cli/netpbm_head.h"
+#include "host/cli/picture_extent.h"
 #include "host/host_context.h"
 
 namespace cli {
@@ -43,6 +44,8 @@ class CallInput {
   bool Open(const std::string& in, std::string* error);
   bool Choose(const std::string& in, const pix::RAWLoadDesc* layout, std::string* error);
   bool ReadUpTo(uint64_t limit, std::string* error);
+  bool FitsPixelBuffer(const pix::RAWLoadDesc* layout, std::string* error) const;
+  bool ReadForMemory(bool regular, const std::optional<RowExtent>& extent, std::string* error);
 
   std::FILE* file_ = nullptr;
   bool ended_ = false;  // the whole input is in bytes_

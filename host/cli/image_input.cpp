@@ -69,6 +69,17 @@ std::string FailureText(ResultCode result, int reason, const std::optional<RowEx
   return host::Describe(result, reason);
 }
 
+// The module reads the rows a RAW file holds and leaves the others black: said, since a
+// layout larger than the file is most often a wrong one.
+void WarnOfMissingRows(const std::string& in, const CallInput& input,
+                       const std::optional<RowExtent>& extent) {
+  if (input.format() != FormatCode::RAW || !extent) return;
+  const uint32_t held = extent->RowsHeld(input.length());
+  if (held == extent->rows) return;
+  PrintLine(stderr, in + ": warning: the file holds " + std::to_string(held) + " of the " +
+                        Rows(extent->rows) + " of its RAW layout; the others are black");
+}
+
 }  // namespace
 
 int ReadImage(const host::Module& module, host::HostContext& host, const std::string& in,
@@ -100,13 +111,7 @@ int ReadImage(const host::Module& module, host::HostContext& host, const std::st
     rowsReported = bar.reportedDone();
   }
   if (result == ResultCode::RCOK && !Interrupted()) {
-    // The module reads the rows a RAW file holds; the others stay black.
-    if (input.format() == FormatCode::RAW && extent &&
-        extent->RowsHeld(input.length()) < extent->rows) {
-      PrintLine(stderr, in + ": warning: the file holds " +
-                            std::to_string(extent->RowsHeld(input.length())) + " of the " +
-                            Rows(extent->rows) + " of its RAW layout; the others are black");
-    }
+    WarnOfMissingRows(in, input, extent);
     return 0;
   }
   PrintLine(stderr, in + ": " +
