@@ -86,13 +86,14 @@ int ReadImage(const host::Module& module, host::HostContext& host, const std::st
               const ParsedOptions& options, bool bars, bool thumbnail, pix::RAWLoadDesc* layout) {
   CallInput input;
   std::string error;
-  if (!input.Prepare(host, in, options.has("--memory"), layout, !thumbnail, &error)) {
+  // A thumbnail of a layout the user gives is made of the whole picture.
+  const bool pixels = !thumbnail || layout != nullptr;
+  if (!input.Prepare(host, in, options.has("--memory"), layout, pixels, &error)) {
     PrintLine(stderr, in + ": " + error);
     return FailureStatus();
   }
   std::optional<std::string> tooLarge;
-  const std::optional<RowExtent> extent =
-      ExtentFor(module, host, input, layout, !thumbnail, &tooLarge);
+  const std::optional<RowExtent> extent = ExtentFor(module, host, input, layout, pixels, &tooLarge);
   if (tooLarge) {
     PrintLine(stderr, in + ": " + *tooLarge);
     return FailureStatus();
