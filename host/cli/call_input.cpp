@@ -92,6 +92,8 @@ bool CallInput::ReadForMemory(bool regular, const std::optional<RowExtent>& exte
     *error = TooLargeForMemory(known);
     return false;
   }
+  // A stream of known length is read into one block, never copied as it grows.
+  if (!regular && extent) bytes_.reserve(static_cast<size_t>(needed));
   if (!ReadUpTo(needed, error)) return false;
   if (bytes_.size() > kMemoryLimit) {
     *error =
