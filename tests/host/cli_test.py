@@ -41,6 +41,14 @@ write(path("empty.ppm"), b"")
 write(path("empty.raw"), b"")
 # A .raw file whose first bytes read "P5" but hold no header after them.
 write(path("p5.raw"), b"P5" + bytes(range(100, 122)))
+# Headers past the first 4096 bytes vorm-host looks at: a long comment, and one that puts the
+# end of those bytes just after the maximum, whose line end follows them.
+long_comment = write(path("long-comment.raw"),
+                     b"P5\n#" + b"c" * 5000 + b"\n3 1\n255\n\x10\x20\x30")
+split_width = b"P5\n#" + b"c" * 4082 + b"\n123 1\n255\n" + bytes(123)
+# A header that ends in CR LF, both of which the module takes as the header's end, before a
+# raster that runs past the first bytes.
+crlf = b"P5 5000 1 255\r\n" + bytes(range(250)) * 20
 # Headers alone: 50000 x 50000 pixels need 10 GB at 32 bits, past the 2 GiB pixel buffer.
 huge = write(path("huge.pgm"), b"P5 50000 50000 255\n")
 # Rasters cut short: a P4 of 2-byte rows in its third row, a 16-bit P5 of 6-byte rows in its
@@ -202,6 +210,15 @@ CASES = [
                                                                         path("pt.ppm")], 0,
          "thumbnail 4 x 2",
          {"pt.ppm": lambda data: data.endswith(b"\n255\n" + planar_raster)}),
+    case("a RAW name with a long Netpbm header", ["info", long_comment], 0,
+         "long-comment.raw: PGM, 3 x 1"),
+    case("a long header on standard input", ["convert", "-", path("long.pgm")], 0,
+         "long.pgm: pgm, 3 x 1", {"long.pgm": lambda data: data.endswith(b"\x10\x20\x30")},
+         stdin=contents(long_comment)),
+    case("a header's end past the first bytes of a stream", ["load", "-"], 0, "-: 123 x 1",
+         stdin=split_width),
+    case("a header ending in CR LF on standard input", ["convert", "-", path("crlf.pgm")], 0,
+         "", {"crlf.pgm": lambda data: data.endswith(b"\n255\n" + crlf[15:])}, stdin=crlf),
     case("a RAW name without a Netpbm header", ["info", path("p5.raw")], 0, "p5.raw: RAW, "),
     case("thumb of a RAW name without a header", ["thumb", path("p5.raw"), path("p5.ppm")], 0,
          "p5.ppm: ppm, thumbnail"),
