@@ -21,12 +21,14 @@ const std::vector<OptionSpec>& ConversionOptions() {
       {"--out", "DIR", "take every operand as an input and write the outputs into DIR"},
       {"-j", "N", "with --out: files processed at once (default: one per processor)"},
       kMemoryOption,
-      kQuietOption,
   };
   return options;
 }
 
 namespace {
+
+// More files at once than any machine has processors for only costs threads.
+constexpr int64_t kMaxJobs = 1024;
 
 // DIR/stem-of-input.extension, for batches.
 std::string OutputPathIn(const std::string& folder, const std::string& input,
@@ -83,8 +85,10 @@ int RunConversions(const host::Module& module, const VerbSpec& spec, const Parse
   if (operands.empty()) return UsageError(spec, "no files given");
   std::optional<OutputPlan> plan = ChooseOutput(options, "", fallbackFormat, &error);
   if (!plan) return UsageError(spec, error);
-  std::optional<long> jobs = ParseNumber(options.value("-j", "0"), 0);
-  if (!jobs) return UsageError(spec, "-j needs a number");
+  // Without -j, one file per processor (RunBatch's 0).
+  std::optional<int64_t> jobs =
+      options.has("-j") ? ParseNumber(options.value("-j"), 1, kMaxJobs) : std::optional<int64_t>(0);
+  if (!jobs) return UsageError(spec, "-j needs a number from 1 to " + std::to_string(kMaxJobs));
   const std::string folder = options.value("--out");
   std::set<std::string> outputs;
   for (const std::string& in : operands) {

@@ -86,8 +86,8 @@ bool ParseBw(const ParsedOptions& options, OutputPlan* plan, std::string* error)
     *error = "--tree-depth sets the colour tree of --bw tree; --bw grey has none";
     return false;
   }
-  std::optional<long> depth = ParseNumber(options.value("--tree-depth", "8"), 0);
-  if (!depth || *depth > 8) {
+  std::optional<int64_t> depth = ParseNumber(options.value("--tree-depth", "8"), 0, 8);
+  if (!depth) {
     *error = "--tree-depth needs 0 to 8 (0 and 1: chosen by the number of colours)";
     return false;
   }
