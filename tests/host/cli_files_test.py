@@ -6,15 +6,17 @@ file is left behind.
 
 Usage: cli_files_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER"""
 import os
+import shutil
 import signal
 import subprocess
 import time
 
-from cli_support import (NATIVE, Terminal, case_of, check, contents, finish, leftovers,
-                         noise_p6, p6, path, pbm_bits, run, skip, start, text, write)
+from cli_support import (HOST, NATIVE, WORK, Terminal, case_of, check, contents, finish,
+                         leftovers, noise_p6, p6, path, pbm_bits, run, skip, start, text, write)
 
 small = write(path("small.ppm"), p6(20, 10, lambda x, y: (x * 12, y * 25, 99)))
 old = contents(small)[:-1] + b"\x01"  # a target's old bytes, told apart from any new output
+NOBODY = 65534
 PNG = run("convert", small, path("probe.png")).returncode == 0
 if PNG:
     os.remove(path("probe.png"))
@@ -67,22 +69,34 @@ else:
 
 # A target this user may not write is refused with the system's reason before the input is
 # even looked at (here it does not exist), and stays as it was. Root may write anything: the
-# case runs as nobody where it can.
+# case runs as nobody where it can, from a copy of the program and its module in the work
+# folder, which nobody may reach where the build tree (in a private folder) may not.
 locked = folder("locked", {"p.ppm": contents(small)})
 os.chmod(path("locked", "p.ppm"), 0o444)
-user = None
+as_user = run
 if NATIVE and os.geteuid() == 0:
-    user = 65534
-    os.chown(locked, user, user)
-    os.chown(path("locked", "p.ppm"), user, user)
-if user is not None and run("--help", user=user).returncode != 0:
-    skip("read-only target", "setpriv cannot run vorm-host as nobody here")
+    os.chown(locked, NOBODY, NOBODY)
+    os.chown(path("locked", "p.ppm"), NOBODY, NOBODY)
+    programs = folder("programs")
+    for name in (HOST, os.path.join(os.path.dirname(HOST), "vorm.so")):
+        shutil.copy2(name, programs)
+    copy = os.path.join(programs, os.path.basename(HOST))
+
+    def as_user(*words):
+        return subprocess.run(["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                               "--clear-groups", copy] + list(words),
+                              capture_output=True, timeout=300, cwd=WORK)
+
+# The probe loads the module, as the cases do.
+probe = as_user("formats")
+if probe.returncode != 0:
+    skip("read-only target", "vorm-host cannot run as nobody here: " + text(probe).strip())
 else:
     for name, source in (("read-only target refused", "p.ppm"),
                          ("read-only target refused before the input", "none.ppm")):
         with case_of(name):
-            result = run("convert", "--ascii", path("locked", source), path("locked", "p.ppm"),
-                         user=user)
+            result = as_user("convert", "--ascii", path("locked", source),
+                             path("locked", "p.ppm"))
             output = text(result)
             check(name, result.returncode == 1 and "p.ppm: Permission denied" in output and
                   "none.ppm" not in output, output)
