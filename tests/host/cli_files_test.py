@@ -67,6 +67,52 @@ if NATIVE:
 else:
     skip("file modes", "Windows files have none")
 
+# A symbolic link as OUT: the file it names is replaced (a dangling one's target made) and the
+# link stays; a loop of links is refused with the system's reason.
+if NATIVE:
+    links = folder("links", {"file.ppm": old})
+    os.symlink("file.ppm", path("links", "to-file.ppm"))
+    os.symlink("sub/../made.ppm", path("links", "dangling.ppm"))
+    os.mkdir(path("links", "sub"))
+    os.symlink("loop-b.ppm", path("links", "loop-a.ppm"))
+    os.symlink("loop-a.ppm", path("links", "loop-b.ppm"))
+    for name, out, written in (("OUT a link to a file", "to-file.ppm", "file.ppm"),
+                               ("OUT a dangling link", "dangling.ppm", "made.ppm")):
+        with case_of(name):
+            result = run("convert", small, path("links", out))
+            check(name, result.returncode == 0 and os.path.islink(path("links", out)) and
+                  contents(path("links", written)) == contents(small), text(result))
+    with case_of("OUT a loop of links"):
+        result = run("convert", small, path("links", "loop-a.ppm"))
+        check("OUT a loop of links", result.returncode == 1 and
+              "loop-a.ppm: Too many levels of symbolic links" in text(result), text(result))
+    check("links", leftovers(links, ["file.ppm", "made.ppm", "sub", "to-file.ppm",
+                                     "dangling.ppm", "loop-a.ppm", "loop-b.ppm"]) == [],
+          str(os.listdir(links)))
+else:
+    skip("links as OUT", "the Windows build replaces a link itself")
+
+# Where /proc is not there (a mount namespace that hides it, as root), the new file is named
+# beside the target, and goes as it does elsewhere.
+hidden = NATIVE and subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode == 0
+if not hidden:
+    skip("without /proc", "no mount namespace can be made here (it needs root)")
+else:
+    named = folder("named", {"old.ppm": old, "w0.ppm": b"P6\n0 5\n255\n", "old.pbm": old})
+    for name, words, expected in (
+            ("a named new file replaces", [small, "old.ppm"], contents(small)),
+            ("a named new file of a failed save goes", ["w0.ppm", "old.pbm"], old)):
+        with case_of(name):
+            module = os.path.join(os.path.dirname(HOST), "vorm.so")
+            command = " ".join(["mount -t tmpfs none /proc && exec", HOST, "--module", module,
+                                "convert"] + [path("named", word) for word in words])
+            result = subprocess.run(["unshare", "-m", "sh", "-c", command],
+                                    capture_output=True, timeout=300, cwd=WORK)
+            check(name, result.returncode == (0 if expected != old else 1) and
+                  contents(path("named", words[1])) == expected, text(result))
+            check(name, leftovers(named, ["old.ppm", "w0.ppm", "old.pbm"]) == [],
+                  str(os.listdir(named)))
+
 # A target this user may not write is refused with the system's reason before the input is
 # even looked at (here it does not exist), and stays as it was. Root may write anything: the
 # case runs as nobody where it can, from a copy of the program and its module in the work
@@ -224,6 +270,24 @@ else:
          "wine ends the program at once on SIGTERM and SIGHUP, redraws the progress bar through "
          "a console of its own so that no phase shows, and opens no named pipe")
 
+def holds_new_file(process, where, expected):
+    """Whether the program has made its new file in where: one named beside the expected names,
+    or, on Linux, one of no name that it holds open."""
+    if leftovers(where, expected):
+        return True
+    if not NATIVE:
+        return False
+    opened = "/proc/%d/fd" % process.pid
+    for descriptor in os.listdir(opened) if os.path.isdir(opened) else []:
+        try:
+            link = os.readlink(os.path.join(opened, descriptor))
+        except OSError:
+            continue
+        if link.startswith(where + os.sep) and link.endswith(" (deleted)"):
+            return True
+    return False
+
+
 # SIGTERM (under wine SIGINT) at many moments of IN = OUT: as it starts, and from the moment its
 # new file appears (it is then in the work, whatever the machine's load), before, while and
 # after each phase.
@@ -240,7 +304,7 @@ for delay in (None, 0, 0.002, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3
                         stderr=subprocess.PIPE)
         deadline = time.time() + 60
         while (delay is not None and process.poll() is None and time.time() < deadline and
-               leftovers(moments, ["p.ppm"]) == []):
+               not holds_new_file(process, moments, ["p.ppm"])):
             time.sleep(0.001)
         time.sleep(delay or 0)
         process.send_signal(stop)
@@ -255,6 +319,31 @@ for delay in (None, 0, 0.002, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3
         check(name, leftovers(moments, ["p.ppm"]) == [], str(os.listdir(moments)))
 check("%s at many moments" % stop.name, 128 + stop in statuses,
       "never caught in the work: statuses %s" % statuses)
+
+# SIGKILL cannot be caught: on Linux the new file has no name until it is whole, so a kill
+# leaves nothing behind, over an old target or a new one. The program is killed while it reads a
+# named pipe that stalls, its new file made.
+if NATIVE:
+    killed = folder("killed", {"old.ppm": old})
+    os.mkfifo(path("killed", "fifo"))
+    for target in ("old.ppm", "new.ppm"):
+        name = "SIGKILL in a conversion to %s" % target
+        with case_of(name):
+            process = start("convert", path("killed", "fifo"), path("killed", target),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            with open(path("killed", "fifo"), "wb") as writer:
+                writer.write(contents(noise)[:100000])
+                writer.flush()
+                deadline = time.time() + 60
+                while (process.poll() is None and time.time() < deadline and
+                       not holds_new_file(process, killed, ["old.ppm", "fifo"])):
+                    time.sleep(0.001)
+                process.kill()
+                process.wait(timeout=60)
+            check(name, contents(path("killed", "old.ppm")) == old, "the old target changed")
+            check(name, leftovers(killed, ["old.ppm", "fifo"]) == [], str(os.listdir(killed)))
+else:
+    skip("SIGKILL", "the Windows build names its new file, which a kill leaves")
 
 # A batch stopped midway: the files done are whole, the one in work is not there, the rest not
 # started; one summary line says so.
