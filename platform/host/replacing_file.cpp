@@ -142,7 +142,7 @@ bool SyncFolderOf(const std::string& target, std::string* error) {
   const std::string part = FolderPart(target);
   const int folder = open(part.empty() ? "." : part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return true;
-  const bool synced = SyncToDisk(folder, error);
+  const bool synced = SyncFolder(folder, error);
   close(folder);
   return synced;
 }
@@ -276,10 +276,10 @@ bool ReplacingFile::Place(std::string* error) {
   return true;
 }
 
-bool ReplacingFile::Commit(std::string* error) {
-  const bool placed = SyncToDisk(descriptor_, error) && Place(error);
+bool ReplacingFile::Commit(std::string* error, bool sync) {
+  const bool placed = (!sync || SyncToDisk(descriptor_, error)) && Place(error);
   Discard();
-  return placed && SyncFolderOf(target_, error);
+  return placed && (!sync || SyncFolderOf(target_, error));
 }
 
 void ReplacingFile::Discard() {

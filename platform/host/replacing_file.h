@@ -35,10 +35,11 @@ class ReplacingFile {
   // signal (platform/host/stop_signals.h) that interrupts the write ends it.
   bool Write(const void* data, size_t size, std::string* error);
 
-  // Flushes the new file to disk, puts it in the target's place and syncs the folder. False
-  // with the system's reason when a step fails; unless the last one did, the target is then
+  // Flushes the new file to disk, puts it in the target's place and syncs the folder; without
+  // sync, only puts it in place, the system writing it to disk when it will. False with the
+  // system's reason when a step fails; unless the folder's sync did, the target is then
   // untouched and the new file removed.
-  bool Commit(std::string* error);
+  bool Commit(std::string* error, bool sync = true);
 
   // Removes the new file; the target is untouched.
   void Discard();

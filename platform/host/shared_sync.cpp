@@ -5,14 +5,15 @@
 
 #if defined(_WIN32)
 #include <io.h>
-#elif defined(__linux__)
-#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
+
+#if defined(__linux__)
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <mutex>
-#else
-#include <unistd.h>
 #endif
 
 namespace platform {
@@ -21,10 +22,12 @@ namespace platform {
 
 namespace {
 
-// A caller waiting for a sync that starts after its call; the waiters of one round are a list.
+// A caller waiting for a sync of its folder that starts after its call; the waiters of one
+// round are a list.
 struct Waiter {
   int descriptor;
   dev_t device;
+  ino_t inode;
   Waiter* next;
   int reason = 0;  // written by the thread that synced, read once synced is seen
   bool synced = false;
@@ -35,30 +38,34 @@ std::condition_variable roundDone;
 Waiter* waiting = nullptr;
 bool syncing = false;
 
-// One sync of each file system that a waiter of round is on, its outcome to every waiter there.
+bool SameFolder(const Waiter& a, const Waiter& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
+// One sync of each folder that a waiter of round waits for, its outcome to all its waiters.
 void SyncRound(Waiter* round) {
   for (Waiter* waiter = round; waiter != nullptr; waiter = waiter->next) {
     bool done = false;
     for (Waiter* before = round; before != waiter && !done; before = before->next)
-      done = before->device == waiter->device;
+      done = SameFolder(*before, *waiter);
     if (done) continue;
-    const int reason = syncfs(waiter->descriptor) == 0 ? 0 : errno;
+    const int reason = fsync(waiter->descriptor) == 0 ? 0 : errno;
     for (Waiter* same = waiter; same != nullptr; same = same->next) {
-      if (same->device == waiter->device) same->reason = reason;
+      if (SameFolder(*same, *waiter)) same->reason = reason;
     }
   }
 }
 
 }  // namespace
 
-bool SyncToDisk(int descriptor, std::string* error) {
+bool SyncFolder(int descriptor, std::string* error) {
   struct stat info;
   if (fstat(descriptor, &info) != 0) {
     *error = std::strerror(errno);
     return false;
   }
   std::unique_lock<std::mutex> lock(mutex);
-  Waiter self{descriptor, info.st_dev, waiting};
+  Waiter self{descriptor, info.st_dev, info.st_ino, waiting};
   waiting = &self;
   while (!self.synced) {
     if (syncing) {
@@ -82,7 +89,7 @@ bool SyncToDisk(int descriptor, std::string* error) {
   return self.reason == 0;
 }
 
-#else
+#endif
 
 bool SyncToDisk(int descriptor, std::string* error) {
 #if defined(_WIN32)
@@ -92,6 +99,12 @@ bool SyncToDisk(int descriptor, std::string* error) {
 #endif
   if (!synced) *error = std::strerror(errno);
   return synced;
+}
+
+#if !defined(__linux__) && !defined(_WIN32)
+
+bool SyncFolder(int descriptor, std::string* error) {
+  return SyncToDisk(descriptor, error);
 }
 
 #endif

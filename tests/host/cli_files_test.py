@@ -370,4 +370,16 @@ with case_of("batch stopped"):
     for name in written:
         check("batch stopped", len(pbm_bits(contents(path("outputs", name)))) == 1000, name)
 
+# A batch left to the system's syncs: every output whole, no new file left.
+unsynced = folder("unsynced", {"old.pbm": old})
+with case_of("batch --no-sync"):
+    result = run("convert", "--format", "pbm", "--no-sync", "--out", unsynced,
+                 *[path("inputs", "%d.ppm" % i) for i in range(3)] + [path("failing", "w0.ppm")])
+    check("batch --no-sync", result.returncode == 1 and
+          "batch: 3 converted, 1 failed" in text(result), text(result))
+    check("batch --no-sync",
+          sorted(os.listdir(unsynced)) == ["0.pbm", "1.pbm", "2.pbm", "old.pbm"] and
+          all(len(pbm_bits(contents(path("unsynced", "%d.pbm" % i)))) == 1000 for i in range(3)),
+          str(os.listdir(unsynced)))
+
 finish()

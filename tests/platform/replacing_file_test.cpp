@@ -26,17 +26,21 @@
 namespace {
 // What the system calls below do instead of their work while a test sets it.
 std::atomic<bool> writesTakeNothing{false};
-std::atomic<bool> syncsFail{false};
+enum class Failing { kNothing, kFiles, kFolders };
+std::atomic<Failing> syncsFail{Failing::kNothing};
 }  // namespace
 
-// This program's write and syncfs: the system's own unless a test makes them fail.
+// This program's write and fsync: the system's own unless a test makes them fail.
 extern "C" ssize_t write(int descriptor, const void* data, size_t size) {
   if (writesTakeNothing) return 0;
   return syscall(SYS_write, descriptor, data, size);
 }
 
-extern "C" int syncfs(int descriptor) {
-  if (!syncsFail) return static_cast<int>(syscall(SYS_syncfs, descriptor));
+extern "C" int fsync(int descriptor) {
+  struct stat info;
+  const bool folder = fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+  if (syncsFail != (folder ? Failing::kFolders : Failing::kFiles))
+    return static_cast<int>(syscall(SYS_fsync, descriptor));
   errno = EIO;
   return -1;
 }
@@ -260,33 +264,44 @@ TEST(ReplacingFile, AWriteOfNothingFails) {
   EXPECT_FALSE(error.empty());
 }
 
-// A sync that fails fails every commit that waited for it, however many threads commit at
-// once: none of their targets changes and no new file is left.
+// A file that cannot be brought to disk is never put in place.
 TEST(ReplacingFile, AFailedSyncCommitsNothing) {
+  fs::path folder = FolderWith("old");
+  platform::ReplacingFile file;
+  std::string error;
+  ASSERT_TRUE(file.Create((folder / "target").string(), &error)) << error;
+  ASSERT_TRUE(file.Write("new", 3, &error)) << error;
+  syncsFail = Failing::kFiles;
+  const bool committed = file.Commit(&error);
+  syncsFail = Failing::kNothing;
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(error, std::strerror(EIO));
+  EXPECT_EQ(Text(folder / "target"), "old");
+  EXPECT_EQ(Names(folder), std::set<std::string>{"target"});
+}
+
+// The sync of a folder that many threads commit into at once is shared: its failure is told
+// to every commit that waited for it.
+TEST(ReplacingFile, AFailedFolderSyncIsToldToEveryCommit) {
   constexpr int kFiles = 8;
   fs::path folder = FolderWith("old");
-  for (bool failing : {true, false}) {
-    SCOPED_TRACE(failing ? "syncs fail" : "syncs work");
-    syncsFail = failing;
-    std::atomic<int> committed{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kFiles; ++i) {
-      threads.emplace_back([&, i] {
-        const std::string target = (folder / ("f" + std::to_string(i))).string();
-        platform::ReplacingFile file;
-        std::string error;
-        if (file.Create(target, &error) && file.Write("new", 3, &error) && file.Commit(&error))
-          ++committed;
-        else if (error != std::strerror(EIO))
-          ADD_FAILURE() << error;
-      });
-    }
-    for (std::thread& thread : threads)
-      thread.join();
-    syncsFail = false;
-    EXPECT_EQ(committed, failing ? 0 : kFiles);
-    EXPECT_EQ(Names(folder).size(), failing ? 1u : 1u + kFiles);
+  syncsFail = Failing::kFolders;
+  std::atomic<int> told{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kFiles; ++i) {
+    threads.emplace_back([&, i] {
+      platform::ReplacingFile file;
+      std::string error;
+      if (file.Create((folder / ("f" + std::to_string(i))).string(), &error) &&
+          file.Write("new", 3, &error) && !file.Commit(&error) && error == std::strerror(EIO))
+        ++told;
+    });
   }
+  for (std::thread& thread : threads)
+    thread.join();
+  syncsFail = Failing::kNothing;
+  EXPECT_EQ(told, kFiles);
+  EXPECT_EQ(Names(folder).size(), 1u + kFiles) << "the files are in place";
 }
 
 #endif
