@@ -92,8 +92,8 @@ if NATIVE:
 else:
     skip("links as OUT", "the Windows build replaces a link itself")
 
-# Where /proc is not there (a mount namespace that hides it, as root), the new file is named
-# beside the target, and goes as it does elsewhere.
+# Where the program's descriptors cannot be opened through /proc (a mount namespace that hides
+# them, as root), the new file is named beside the target, and goes as it does elsewhere.
 hidden = NATIVE and subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode == 0
 if not hidden:
     skip("without /proc", "no mount namespace can be made here (it needs root)")
@@ -103,9 +103,9 @@ else:
             ("a named new file replaces", [small, "old.ppm"], contents(small)),
             ("a named new file of a failed save goes", ["w0.ppm", "old.pbm"], old)):
         with case_of(name):
-            module = os.path.join(os.path.dirname(HOST), "vorm.so")
-            command = " ".join(["mount -t tmpfs none /proc && exec", HOST, "--module", module,
-                                "convert"] + [path("named", word) for word in words])
+            # The shell's process becomes vorm-host, whose /proc/self/fd is then empty.
+            command = " ".join(["mount -t tmpfs none /proc/$$/fd && exec", HOST, "convert"] +
+                               [path("named", word) for word in words])
             result = subprocess.run(["unshare", "-m", "sh", "-c", command],
                                     capture_output=True, timeout=300, cwd=WORK)
             check(name, result.returncode == (0 if expected != old else 1) and
