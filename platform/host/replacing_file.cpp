@@ -95,7 +95,7 @@ bool RenameOver(const std::string& from, const std::string& to, std::string* err
   return false;
 }
 
-bool SyncFolderOf(const std::string&, std::string*) {
+bool SyncFolderAt(const std::string&, std::string*) {
   return true;
 }
 
@@ -136,14 +136,15 @@ bool RenameOver(const std::string& from, const std::string& to, std::string* err
   return false;
 }
 
-// The folder's entry of target reaches the disk too, so that a finished file survives a power
-// cut. A folder this user may not read cannot be synced, and is not.
-bool SyncFolderOf(const std::string& target, std::string* error) {
-  const std::string part = FolderPart(target);
-  const int folder = open(part.empty() ? "." : part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return true;
-  const bool synced = SyncFolder(folder, error);
-  close(folder);
+// The folder's entry of the new file reaches the disk too (folder as FolderPart gives it), so
+// that a finished file survives a power cut. A folder this user may not read cannot be synced,
+// and is not.
+bool SyncFolderAt(const std::string& folder, std::string* error) {
+  const int descriptor =
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return true;
+  const bool synced = SyncFolder(descriptor, error);
+  close(descriptor);
   return synced;
 }
 
@@ -277,9 +278,11 @@ bool ReplacingFile::Place(std::string* error) {
 }
 
 bool ReplacingFile::Commit(std::string* error, bool sync) {
+  // Made first: nothing that can throw runs once the file is in place.
+  const std::string folder = FolderPart(target_);
   const bool placed = (!sync || SyncToDisk(descriptor_, error)) && Place(error);
   Discard();
-  return placed && (!sync || SyncFolderOf(target_, error));
+  return placed && (!sync || SyncFolderAt(folder, error));
 }
 
 void ReplacingFile::Discard() {
