@@ -95,7 +95,9 @@ else:
 # Where the program's descriptors cannot be opened through /proc (a mount namespace that hides
 # them, as root), the new file is named beside the target, and goes as it does elsewhere.
 hidden = NATIVE and subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode == 0
-if not hidden:
+if not NATIVE:
+    skip("without /proc", "the Windows build always names its new file, as every row here shows")
+elif not hidden:
     skip("without /proc", "no mount namespace can be made here (it needs root)")
 else:
     named = folder("named", {"old.ppm": old, "w0.ppm": b"P6\n0 5\n255\n", "old.pbm": old})
