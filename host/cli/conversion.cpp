@@ -19,7 +19,10 @@ namespace cli {
 const std::vector<OptionSpec>& ConversionOptions() {
   static const std::vector<OptionSpec> options = {
       {"--out", "DIR", "take every operand as an input and write the outputs into DIR"},
-      {"-j", "N", "with --out: files processed at once (default: one per processor)"},
+      {"-j", "N", "with --out: files processed at once (default: one per processor it may use)"},
+      {"--no-sync", nullptr,
+       "leave writing the outputs to disk to the system: no program sees one partial, but a "
+       "power cut may leave the last ones empty or cut short"},
       kMemoryOption,
   };
   return options;
@@ -47,7 +50,7 @@ int ConvertOne(const host::Module& module, const std::string& in, const std::str
   // Refused before anything is loaded: an output that may not be written.
   OutputTarget target;
   std::string error;
-  if (!target.Open(out, &error)) {
+  if (!target.Open(out, !options.has("--no-sync"), &error)) {
     PrintLine(stderr, out + ": " + error);
     return FailureStatus();
   }
