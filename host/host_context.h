@@ -133,6 +133,9 @@ class HostContext {
   void TakeOutput();
   void ReleaseOutput();
 
+  // The bytes the input of the load in progress holds, which bound how much of a fresh pixel
+  // buffer is faulted in before the module writes it; UINT64_MAX for saves.
+  uint64_t inputBytes_ = UINT64_MAX;
   bool recordReports_ = false;
   int cancelAtReport_ = 0;
   int failAllocPixelsAt_ = 0;

@@ -2,16 +2,41 @@
 // of its size, within the pool's limits, and pictures loaded one after another share it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "host/pixel_pool.h"
 #include "support/module_fixture.h"
 #include "support/test_files.h"
+#include "support/test_heap.h"
 
 namespace {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+// A system of pages that gives at most kScarcePagesBytes in all, and notes what it was asked.
+constexpr size_t kScarcePagesBytes = 20 * kMiB;
+std::map<void*, size_t> scarceBlocks;
+size_t scarceLive = 0, lastFaultBytes = 0;
+
+void* AllocateScarce(size_t bytes, size_t faultBytes) {
+  lastFaultBytes = faultBytes;
+  if (scarceLive + bytes > kScarcePagesBytes) return nullptr;
+  void* block = std::calloc(bytes, 1);
+  scarceBlocks[block] = bytes;
+  scarceLive += bytes;
+  return block;
+}
+
+void FreeScarce(void* block) {
+  scarceLive -= scarceBlocks.at(block);
+  scarceBlocks.erase(block);
+  std::free(block);
+}
+
+constexpr host::PageSource kScarcePages{AllocateScarce, FreeScarce};
 
 TEST(PixelPool, AGivenBufferServesTheNextRequestOfItsSize) {
   host::PixelPool pool(2, 64 * kMiB);
@@ -53,6 +78,43 @@ TEST(PixelPool, KeepsWithinItsLimitsReleasingTheOldestFirst) {
   EXPECT_EQ(pool.keptBuffers(), 0u);
   pool.Give(c, 6 * kMiB);
   pool.Give(d, 10 * kMiB);
+}
+
+// When the system refuses fresh pages, the buffers kept are released and it is asked again.
+TEST(PixelPool, ReleasesWhatItKeepsWhenTheSystemRefuses) {
+  {
+    host::PixelPool pool(4, 64 * kMiB, kScarcePages);
+    void* a = pool.Take(8 * kMiB);
+    void* b = pool.Take(8 * kMiB);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(pool.Take(8 * kMiB), nullptr);  // 24 MiB in use: refused, nothing to release
+    pool.Give(a, 8 * kMiB);
+    pool.Give(b, 8 * kMiB);
+    void* c = pool.Take(12 * kMiB, 3 * kMiB);  // 16 kept + 12 pass 20: both kept go
+    EXPECT_NE(c, nullptr);
+    EXPECT_EQ(lastFaultBytes, 3 * kMiB);
+    EXPECT_EQ(pool.keptBuffers(), 0u);
+    EXPECT_EQ(scarceLive, 12 * kMiB);
+    pool.Give(c, 12 * kMiB);
+    EXPECT_EQ(pool.Take(24 * kMiB), nullptr);  // more than the system has: refused still
+    EXPECT_EQ(pool.keptBuffers(), 0u);
+  }
+  EXPECT_EQ(scarceLive, 0u);
+}
+
+// Giving back allocates nothing: it runs in the host's FreePixels and in the destructor of a
+// context, where a failure to allocate could only end the process.
+TEST(PixelPool, GivesBackWithoutAllocating) {
+  host::PixelPool pool(3, 64 * kMiB, kScarcePages);
+  const uint64_t sizes[3] = {4 * kMiB, 5 * kMiB, 6 * kMiB};
+  void* buffers[3] = {pool.Take(sizes[0]), pool.Take(sizes[1]), pool.Take(sizes[2])};
+  {
+    test::FailingAllocations failing(1);
+    for (int i = 0; i < 3; ++i)
+      pool.Give(buffers[i], sizes[i]);
+    EXPECT_EQ(failing.failures(), 0);
+  }
+  EXPECT_EQ(pool.keptBuffers(), 3u);
 }
 
 TEST(PixelPool, PicturesLoadedOneAfterAnotherShareTheirBuffer) {
