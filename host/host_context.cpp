@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 
 #include "core/byte_counts.h"
 #include "host/host_code.h"
@@ -36,6 +36,9 @@ void FreePixelBuffer(void* buffer, uint64_t bytes) {
     std::free(buffer);
   }
 }
+
+// AllocPixels refuses larger requests.
+constexpr uint64_t kMostPixelBytes = uint64_t{1} << 31;
 
 // No input bounds what a save's buffers are filled with.
 constexpr uint64_t kNoInputBound = UINT64_MAX;
@@ -204,25 +207,23 @@ Image* HostContext::AddImage(std::unique_ptr<Image> image) {
 void HostContext::ClearRecords() {
   counters_ = CallCounters();
   reports_.clear();
-  memCalls_ = 0;
 }
 
 void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel) {
   HostCode host;
   HostContext& self = Serving();
   ++self.counters_.allocPixels;
-  if (self.counters_.allocPixels == self.failAllocPixelsAt_) return nullptr;
   if (width < 0 || height < 0 || bitsPerPixel <= 0 || bitsPerPixel > 64) return nullptr;
   const std::optional<uint32_t> row =
       core::PaddedRowBytes(width, static_cast<uint32_t>(bitsPerPixel));
   if (!row) return nullptr;
   const uint64_t bytes = uint64_t{*row} * static_cast<uint32_t>(height);
-  if (bytes > self.pixelLimit_ || bytes > SIZE_MAX) return nullptr;
+  if (bytes > kMostPixelBytes || bytes > SIZE_MAX || !self.GrantsPixels(bytes)) return nullptr;
   void* buffer =
       AllocatePixelBuffer(bytes, FillableBytes(*row, static_cast<uint32_t>(width),
                                                static_cast<uint32_t>(height), self.inputBytes_));
   if (buffer == nullptr) return nullptr;
-  if (self.pixelFill_) std::memset(buffer, *self.pixelFill_, static_cast<size_t>(bytes));
+  self.Fresh(buffer, bytes);
   self.pixelBuffers_[buffer] = bytes;
   self.pixelBytes_ += bytes;
   if (self.pixelBytes_ > self.peakPixelBytes_) self.peakPixelBytes_ = self.pixelBytes_;
@@ -255,20 +256,16 @@ int32_t HostContext::OnProgress(ProgressInfo* info) {
     self.reports_.push_back(ProgressReport{info->total, info->current, info->context, info->enabled,
                                            info->message.c_str()});
   }
-  bool goOn = self.counters_.progress != self.cancelAtReport_;
+  bool goOn = self.GrantsGoingOn();
   if (self.reportHook_ && !self.reportHook_(*info)) goOn = false;
   return goOn ? 1 : 0;
-}
-
-bool HostContext::FailMemNow() {
-  return ++memCalls_ == failMemAt_;
 }
 
 void* HostContext::OnMemAlloc(size_t size) {
   HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memAlloc;
-  if (self.FailMemNow()) return nullptr;
+  if (!self.GrantsMemory()) return nullptr;
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block != nullptr) self.memBlocks_[block] = size;
   return block;
@@ -290,7 +287,7 @@ void* HostContext::OnMemRealloc(void* block, size_t size) {
   HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memRealloc;
-  if (self.FailMemNow()) return nullptr;
+  if (!self.GrantsMemory()) return nullptr;
   if (block != nullptr && self.memBlocks_.count(block) == 0) {
     ++self.counters_.unknownFrees;
     return nullptr;
