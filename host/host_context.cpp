@@ -1,15 +1,15 @@
 #include "host/host_context.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <optional>
 
 #include "core/byte_counts.h"
 #include "host/host_code.h"
 #include "host/output_block.h"
 #include "host/pixel_pool.h"
-#include "platform/file_status.h"
 #include "platform/page_allocator.h"
 
 namespace host {
@@ -43,16 +43,19 @@ constexpr uint64_t kMostPixelBytes = uint64_t{1} << 31;
 // No input bounds what a save's buffers are filled with.
 constexpr uint64_t kNoInputBound = UINT64_MAX;
 
-// The bytes the input of a load holds: the memory block, or the file's length (0 when the
-// system cannot tell).
+// The bytes the input of a load holds: the memory block, or the length of a regular file (0 for
+// anything else, which is not opened here: a pipe would wait for its writer, and 0 when the
+// length cannot be asked for).
 uint64_t InputBytes(const LoadContext& context, const std::string& path) {
   if (context.memData != nullptr) return context.memSize;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return 0;
-  platform::FileStatus status{};
-  const bool known = platform::StatOpenFile(file, &status);
-  std::fclose(file);
-  return known ? status.length : 0;
+  HostCode host;
+  try {
+    std::error_code error;
+    const uintmax_t length = std::filesystem::file_size(path, error);
+    return error ? 0 : length;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 // The most bytes of a buffer of rows of rowBytes that an input of inputBytes can fill: no format
