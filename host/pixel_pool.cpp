@@ -17,7 +17,7 @@ PixelPool::~PixelPool() {
 }
 
 PageSource PixelPool::SystemPages() {
-  return {platform::AllocatePages, platform::FreePages};
+  return {platform::AllocatePages, platform::FaultedWhole, platform::FreePages};
 }
 
 PixelPool& PixelPool::OfProcess() {
@@ -54,7 +54,7 @@ void* PixelPool::Take(uint64_t bytes, uint64_t faultBytes) {
 void PixelPool::Give(void* buffer, uint64_t bytes) noexcept {
   if (buffer == nullptr) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (bytes > mostBytes_ || mostBuffers_ == 0) {
+  if (bytes > mostBytes_ || mostBuffers_ == 0 || !pages_.faultedWhole(buffer)) {
     pages_.free(buffer);
     return;
   }

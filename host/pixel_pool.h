@@ -15,6 +15,7 @@ namespace host {
 // Where the pool's fresh buffers come from and go back to: the page allocator's functions.
 struct PageSource {
   void* (*allocate)(size_t bytes, size_t faultBytes);
+  bool (*faultedWhole)(const void* block);
   void (*free)(void* block);
 };
 
@@ -34,8 +35,9 @@ class PixelPool {
   // faultBytes are faulted in. When the system has none to give, the kept buffers are released
   // and it is asked again. Null when it still refuses.
   void* Take(uint64_t bytes, uint64_t faultBytes = UINT64_MAX);
-  // Takes back a buffer of bytes bytes from Take: kept, or released when the pool is full
-  // (the buffers kept longest go first). Allocates nothing, so that it can run in destructors
+  // Takes back a buffer of bytes bytes from Take: kept, or released when the pool is full (the
+  // buffers kept longest go first) or the buffer was not faulted in whole (the next picture
+  // would find its pages missing). Allocates nothing, so that it can run in destructors
   // and in the host's FreePixels.
   void Give(void* buffer, uint64_t bytes) noexcept;
 

@@ -20,6 +20,10 @@ void* AllocatePages(size_t bytes, size_t /*faultBytes*/) {
   return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
+bool FaultedWhole(const void* /*block*/) {
+  return true;
+}
+
 void FreePages(void* block) {
   if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
@@ -28,11 +32,12 @@ void FreePages(void* block) {
 
 namespace {
 
-// munmap needs the mapping's start and length, kept in a header before the block; 64 bytes
-// keep the block aligned for any vector load.
+// munmap needs the mapping's start and length, kept in a header before the block with whether
+// it was asked to be faulted in whole; 64 bytes keep the block aligned for any vector load.
 struct Mapping {
   void* base;
   size_t length;
+  bool whole;
 };
 constexpr size_t kHeader = 64;
 static_assert(sizeof(Mapping) <= kHeader);
@@ -110,13 +115,25 @@ void* AllocatePages(size_t bytes, size_t faultBytes) {
     start = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
     FaultInFresh(reinterpret_cast<char*>(start), used, faultBytes);
   }
-  *reinterpret_cast<Mapping*>(start) = Mapping{base, length};
+  *reinterpret_cast<Mapping*>(start) = Mapping{base, length, !huge || faultBytes >= bytes};
   return reinterpret_cast<char*>(start) + kHeader;
+}
+
+namespace {
+
+const Mapping& MappingOf(const void* block) {
+  return *reinterpret_cast<const Mapping*>(static_cast<const char*>(block) - kHeader);
+}
+
+}  // namespace
+
+bool FaultedWhole(const void* block) {
+  return MappingOf(block).whole;
 }
 
 void FreePages(void* block) {
   if (block == nullptr) return;
-  const Mapping mapping = *reinterpret_cast<const Mapping*>(static_cast<char*>(block) - kHeader);
+  const Mapping mapping = MappingOf(block);
   munmap(mapping.base, mapping.length);
 }
 

@@ -19,6 +19,10 @@ inline constexpr size_t kHugePageBytes = size_t{2} << 20;
 // cheaper. A buffer that its data may never fill asks for no more than the data can fill.
 void* AllocatePages(size_t bytes, size_t faultBytes = SIZE_MAX);
 
+// False for a large block that AllocatePages faulted in less of than the whole (Windows faults
+// none in: true there).
+bool FaultedWhole(const void* block);
+
 // Releases a block from AllocatePages; null is accepted.
 void FreePages(void* block);
 

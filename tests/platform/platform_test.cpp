@@ -26,6 +26,7 @@ TEST(PageAllocator, GivesZeroedWritablePages) {
       EXPECT_EQ(block[i], 0) << bytes;
     std::memset(block, 0xAB, bytes);
     EXPECT_EQ(block[bytes - 1], 0xAB);
+    EXPECT_TRUE(platform::FaultedWhole(block)) << bytes;
     platform::FreePages(block);
   }
   platform::FreePages(nullptr);
@@ -47,22 +48,24 @@ size_t ResidentPages(const unsigned char* block, size_t bytes) {
 
 // A large block is handed out with its first faultBytes in place, in huge or small pages, so
 // that the module's first writes to a fresh picture fault nothing in; the rest, which the data
-// of a short file never reaches, stays uncommitted.
+// of a short file never reaches, stays uncommitted, and the block says it was not faulted whole.
 TEST(PageAllocator, LargeBlocksComeFaultedInAsFarAsAsked) {
   const size_t huge = platform::kHugePageBytes, page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const size_t bytes = 16 * huge + 4093;
   struct Case {
     size_t faultBytes;
     size_t leastBytes, mostBytes;  // resident, in bytes
+    bool whole;
   };
-  for (Case c : {Case{SIZE_MAX, bytes, bytes}, Case{bytes, bytes, bytes},
+  for (Case c : {Case{SIZE_MAX, bytes, bytes, true}, Case{bytes, bytes, bytes, true},
                  // At least the first huge page, whose cost chooses the kind of page.
-                 Case{0, page, 2 * huge}, Case{5 * huge + 1, 5 * huge, 7 * huge}}) {
+                 Case{0, page, 2 * huge, false}, Case{5 * huge + 1, 5 * huge, 7 * huge, false}}) {
     auto* block = static_cast<unsigned char*>(platform::AllocatePages(bytes, c.faultBytes));
     ASSERT_NE(block, nullptr);
     const size_t resident = ResidentPages(block, bytes) * page;
     EXPECT_GE(resident + page, c.leastBytes) << c.faultBytes;
     EXPECT_LE(resident, c.mostBytes + 2 * page) << c.faultBytes;  // the block starts mid-page
+    EXPECT_EQ(platform::FaultedWhole(block), c.whole) << c.faultBytes;
     for (size_t i = 0; i < bytes; i += 4093)
       EXPECT_EQ(block[i], 0) << c.faultBytes;
     platform::FreePages(block);
