@@ -9,10 +9,7 @@
  * pass (the sum of the block's 64-bit words) and a copy pass (memcpy into a second block).
  *
  * Prints one line per measurement: NAME CPU-SECONDS WALL-SECONDS.
- *
- * With BYTES alone it maps a huge-page block of that size, writes it once and exits: the pages
- * it frees make the next program's fresh pages warm.
- * usage: page_floor BYTES [PAUSE REPEATS] */
+ * usage: page_floor BYTES PAUSE REPEATS */
 #define _GNU_SOURCE
 #include <stdint.h>
 #include <stdio.h>
@@ -86,15 +83,11 @@ static void sleep_for(double seconds) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) {
-    fprintf(stderr, "usage: page_floor BYTES [PAUSE REPEATS]\n");
+  if (argc != 4) {
+    fprintf(stderr, "usage: page_floor BYTES PAUSE REPEATS\n");
     return 2;
   }
   const size_t bytes = (size_t)strtoull(argv[1], NULL, 10) / 8 * 8;
-  if (argc == 2) {
-    unmap(map_and_touch(HUGE, bytes));
-    return 0;
-  }
   const double pause = atof(argv[2]);
   const int repeats = atoi(argv[3]);
   for (int r = 0; r < repeats; ++r) {

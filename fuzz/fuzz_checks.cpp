@@ -14,7 +14,7 @@ void Fail(const char* what) {
   std::abort();
 }
 
-void PrepareHost(host::HostContext& host) {
+void PrepareHost(test::ControlledHost& host) {
   host.LimitPixelBytes(kPixelLimit);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_context.h"
+#include "tests/support/controlled_host.h"
 
 namespace fuzz {
 
@@ -23,7 +23,7 @@ inline void Check(bool condition, const char* what) {
 inline constexpr uint64_t kPixelLimit = 4 << 20;
 
 // The context a target starts from: callbacks counting, large requests refused.
-void PrepareHost(host::HostContext& host);
+void PrepareHost(test::ControlledHost& host);
 
 // The result is one of the allowed codes.
 void CheckResult(ResultCode result, std::initializer_list<ResultCode> allowed);

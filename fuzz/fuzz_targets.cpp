@@ -6,13 +6,14 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzz_input.h"
+#include "tests/support/controlled_host.h"
 
 namespace fuzz {
 
 namespace {
 
 // Reads the input as memory (file false) or as a file.
-void UseInput(host::HostContext& host, const FuzzInput& in, bool file) {
+void UseInput(test::ControlledHost& host, const FuzzInput& in, bool file) {
   if (file) {
     host.UseFiles();
   } else {
@@ -24,13 +25,13 @@ void UseInput(host::HostContext& host, const FuzzInput& in, bool file) {
 // 2..14 cancel at a report, 0x20 no pixels); checks what each gave (look adds the call's own
 // checks) and that both gave the same.
 void ReadBothWays(const FuzzInput& in, uint8_t flags,
-                  const std::function<ResultCode(host::HostContext&, const std::string&)>& call,
+                  const std::function<ResultCode(test::ControlledHost&, const std::string&)>& call,
                   std::initializer_list<ResultCode> allowed,
                   const std::function<void(const host::HostContext&, ResultCode)>& look) {
   const std::string& path = InputFile(in.rest(), in.restSize());
   Received received[2];
   for (bool file : {false, true}) {
-    host::HostContext host;
+    test::ControlledHost host;
     PrepareHost(host);
     if (flags & 1) host.EnableProgress();
     host.CancelAtReport((flags >> 1) & 7);
@@ -56,7 +57,7 @@ void FileInfoTarget(const host::Module& module, const uint8_t* data, size_t size
   std::unique_ptr<pix::ImageInfo> infos[2];
   ResultCode results[2];
   for (bool file : {false, true}) {
-    host::HostContext host;
+    test::ControlledHost host;
     PrepareHost(host);
     UseInput(host, in, file);
     std::unique_ptr<pix::ImageInfo>& info = infos[file];
@@ -85,7 +86,7 @@ void LoadTarget(const host::Module& module, const uint8_t* data, size_t size) {
   if (in.restSize() == 0) return;
   ReadBothWays(
       in, flags,
-      [&](host::HostContext& host, const std::string& path) {
+      [&](test::ControlledHost& host, const std::string& path) {
         return host.Load(module, path, format, flags & 0x10 ? &options : nullptr);
       },
       {ResultCode::RCOK, ResultCode::BADI, ResultCode::OMEM, ResultCode::USRA, ResultCode::BADA,
@@ -102,7 +103,7 @@ void ThumbnailTarget(const host::Module& module, const uint8_t* data, size_t siz
   if (in.restSize() == 0) return;
   ReadBothWays(
       in, flags,
-      [&](host::HostContext& host, const std::string& path) {
+      [&](test::ControlledHost& host, const std::string& path) {
         host.WantThumbnail(boxWidth, boxHeight);
         return host.Thumbnail(module, path, format);
       },

@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_targets.h"
+#include "tests/support/controlled_host.h"
 
 namespace fuzz {
 
@@ -73,7 +74,7 @@ struct ReadBackFile {
 // take the guessed layout.
 ReadBackFile ReadSaved(const host::Module& module, const host::HostContext& saver,
                        FormatCode format, const Image& saved, int32_t boxWidth, int32_t boxHeight) {
-  host::HostContext reader;
+  test::ControlledHost reader;
   reader.LimitPixelBytes(kRoundTripPixelLimit);
   reader.UseMemoryInput(saver.output(), saver.outputSize());
   pix::RAWLoadDesc layout;
@@ -113,7 +114,7 @@ void RoundTripTarget(const host::Module& module, const uint8_t* data, size_t siz
   const int32_t treeDepth = in.Byte() % 10;
   if (in.restSize() == 0) return;
 
-  host::HostContext source;
+  test::ControlledHost source;
   source.LimitPixelBytes(kRoundTripPixelLimit);
   if (flags & 1) source.EnableProgress();
   source.UseMemoryInput(in.rest(), static_cast<uint32_t>(in.restSize()));

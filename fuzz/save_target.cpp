@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_targets.h"
+#include "tests/support/controlled_host.h"
 
 namespace fuzz {
 
@@ -76,7 +77,7 @@ struct Picture {
   Image* image;
 };
 
-void PictureFrom(FuzzInput& in, host::HostContext& host, Picture* picture) {
+void PictureFrom(FuzzInput& in, test::ControlledHost& host, Picture* picture) {
   auto image = std::make_unique<Image>(nullptr, 0, 0, false);
   image->depth = kDepths[in.Byte() % 8];
   image->width = in.Size();
@@ -112,7 +113,7 @@ void SaveTarget(const host::Module& module, const uint8_t* data, size_t size) {
   const int failMemAt = hostFunctions ? in.Byte() % 4 : 0;
   const bool emptyList = (flags & 0xF0) == 0xF0;
 
-  host::HostContext host;
+  test::ControlledHost host;
   PrepareHost(host);
   if (flags & 1) host.EnableProgress();
   host.CancelAtReport(flags >> 2 & 3);
@@ -165,7 +166,7 @@ void SaveTarget(const host::Module& module, const uint8_t* data, size_t size) {
   if (options.netpbm.format == FormatCode::PBM && depth > 1) {
     Check(image.depth == 8 && image.ownsPixels == 1, "a bitmap saved from an unreduced image");
   }
-  host::HostContext reader;
+  test::ControlledHost reader;
   PrepareHost(reader);
   reader.UseMemoryInput(host.output(), host.outputSize());
   const ResultCode loaded = reader.Load(module, "", options.netpbm.format);

@@ -1,8 +1,12 @@
 #include "host/host_context.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <new>
+#include <optional>
 
+#include "core/byte_counts.h"
 #include "host/host_code.h"
 #include "host/output_block.h"
 #include "host/pixel_pool.h"
@@ -20,8 +24,8 @@ thread_local HostContext* serving = nullptr;
 // come from the heap, which recycles them itself and where the sanitizers watch their bounds.
 constexpr uint64_t kPagedPixelBytes = 2 * platform::kHugePageBytes;
 
-void* AllocatePixelBuffer(uint64_t bytes) {
-  if (bytes >= kPagedPixelBytes) return PixelPool::OfProcess().Take(bytes);
+void* AllocatePixelBuffer(uint64_t bytes, uint64_t faultBytes) {
+  if (bytes >= kPagedPixelBytes) return PixelPool::OfProcess().Take(bytes, faultBytes);
   return std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
 }
 
@@ -31,6 +35,36 @@ void FreePixelBuffer(void* buffer, uint64_t bytes) {
   } else {
     std::free(buffer);
   }
+}
+
+// AllocPixels refuses larger requests.
+constexpr uint64_t kMostPixelBytes = uint64_t{1} << 31;
+
+// No input bounds what a save's buffers are filled with.
+constexpr uint64_t kNoInputBound = UINT64_MAX;
+
+// The bytes the input of a load holds: the memory block, or the length of a regular file (0 for
+// anything else, which is not opened here: a pipe would wait for its writer, and 0 when the
+// length cannot be asked for).
+uint64_t InputBytes(const LoadContext& context, const std::string& path) {
+  if (context.memData != nullptr) return context.memSize;
+  HostCode host;
+  try {
+    std::error_code error;
+    const uintmax_t length = std::filesystem::file_size(path, error);
+    return error ? 0 : length;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+// The most bytes of a buffer of rows of rowBytes that an input of inputBytes can fill: no format
+// stores a pixel in less than a bit, so it holds at most 8 * inputBytes / width rows. A header
+// that claims more than its file holds then faults in no more than the file can fill.
+uint64_t FillableBytes(uint64_t rowBytes, uint32_t width, uint32_t height, uint64_t inputBytes) {
+  if (inputBytes == kNoInputBound) return UINT64_MAX;
+  const uint64_t rows = std::min<uint64_t>(height, inputBytes * 8 / std::max(width, 1u) + 1);
+  return rows * rowBytes;
 }
 
 }  // namespace
@@ -122,6 +156,7 @@ ResultCode HostContext::Load(const Module& module, const std::string& path, Form
                              pix::BaseFormatDesc* options) {
   Current current(this);
   context.format = format;
+  inputBytes_ = InputBytes(context, path);
   return module.LoadImageData(path.c_str(), &context, options);
 }
 
@@ -129,12 +164,14 @@ ResultCode HostContext::Thumbnail(const Module& module, const std::string& path,
                                   FormatCode format) {
   Current current(this);
   context.format = format;
+  inputBytes_ = InputBytes(context, path);
   return module.LoadImageThumbnail(path.c_str(), &context);
 }
 
 ResultCode HostContext::Save(const Module& module, const std::string& path,
                              pix::BaseFormatDesc* options) {
   Current current(this);
+  inputBytes_ = kNoInputBound;
   ReleaseOutput();
   if (memoryOutput_) {
     context.memData = nullptr;
@@ -173,22 +210,23 @@ Image* HostContext::AddImage(std::unique_ptr<Image> image) {
 void HostContext::ClearRecords() {
   counters_ = CallCounters();
   reports_.clear();
-  memCalls_ = 0;
 }
 
 void* HostContext::OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel) {
   HostCode host;
   HostContext& self = Serving();
   ++self.counters_.allocPixels;
-  if (self.counters_.allocPixels == self.failAllocPixelsAt_) return nullptr;
   if (width < 0 || height < 0 || bitsPerPixel <= 0 || bitsPerPixel > 64) return nullptr;
-  uint64_t row =
-      (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(bitsPerPixel) + 31) / 32 * 4;
-  uint64_t bytes = row * static_cast<uint32_t>(height);
-  if (bytes > self.pixelLimit_ || bytes > SIZE_MAX) return nullptr;
-  void* buffer = AllocatePixelBuffer(bytes);
+  const std::optional<uint32_t> row =
+      core::PaddedRowBytes(width, static_cast<uint32_t>(bitsPerPixel));
+  if (!row) return nullptr;
+  const uint64_t bytes = uint64_t{*row} * static_cast<uint32_t>(height);
+  if (bytes > kMostPixelBytes || bytes > SIZE_MAX || !self.GrantsPixels(bytes)) return nullptr;
+  void* buffer =
+      AllocatePixelBuffer(bytes, FillableBytes(*row, static_cast<uint32_t>(width),
+                                               static_cast<uint32_t>(height), self.inputBytes_));
   if (buffer == nullptr) return nullptr;
-  if (self.pixelFill_) std::memset(buffer, *self.pixelFill_, static_cast<size_t>(bytes));
+  self.Fresh(buffer, bytes);
   self.pixelBuffers_[buffer] = bytes;
   self.pixelBytes_ += bytes;
   if (self.pixelBytes_ > self.peakPixelBytes_) self.peakPixelBytes_ = self.pixelBytes_;
@@ -221,20 +259,16 @@ int32_t HostContext::OnProgress(ProgressInfo* info) {
     self.reports_.push_back(ProgressReport{info->total, info->current, info->context, info->enabled,
                                            info->message.c_str()});
   }
-  bool goOn = self.counters_.progress != self.cancelAtReport_;
+  bool goOn = self.GrantsGoingOn();
   if (self.reportHook_ && !self.reportHook_(*info)) goOn = false;
   return goOn ? 1 : 0;
-}
-
-bool HostContext::FailMemNow() {
-  return ++memCalls_ == failMemAt_;
 }
 
 void* HostContext::OnMemAlloc(size_t size) {
   HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memAlloc;
-  if (self.FailMemNow()) return nullptr;
+  if (!self.GrantsMemory()) return nullptr;
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block != nullptr) self.memBlocks_[block] = size;
   return block;
@@ -256,7 +290,7 @@ void* HostContext::OnMemRealloc(void* block, size_t size) {
   HostCode host;
   HostContext& self = Serving();
   ++self.counters_.memRealloc;
-  if (self.FailMemNow()) return nullptr;
+  if (!self.GrantsMemory()) return nullptr;
   if (block != nullptr && self.memBlocks_.count(block) == 0) {
     ++self.counters_.unknownFrees;
     return nullptr;

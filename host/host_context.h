@@ -1,14 +1,14 @@
 // The reference host's side of the module's calls: a LoadContext whose callbacks count what
-// they do, keep every pixel buffer and output block they hand out until they come back, record
-// progress reports, and can fail or cancel on request. Each context serves one thread; several
-// contexts may call the module at once from different threads.
+// they do, keep every pixel buffer and output block they hand out until they come back, and
+// record progress reports. A derived host may refuse requests or cancel (the Grants functions).
+// Each context serves one thread; several contexts may call the module at once from different
+// threads.
 #ifndef VORM_HOST_HOST_CONTEXT_H
 #define VORM_HOST_HOST_CONTEXT_H
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,7 +46,7 @@ class HostContext {
   HostContext(const HostContext&) = delete;
   HostContext& operator=(const HostContext&) = delete;
   // Deletes the images, then gives back every pixel buffer and output block still held.
-  ~HostContext();
+  virtual ~HostContext();
 
   // Where the data comes from or goes to. Files are the default.
   void UseFiles();
@@ -61,18 +61,8 @@ class HostContext {
 
   // Turns the Progress callback on (off by default). Reports are recorded when record is set.
   void EnableProgress(bool record = true);
-  // The k-th report (counted from 1) answers 0; 0 never cancels.
-  void CancelAtReport(int k) { cancelAtReport_ = k; }
   // Called for every report; answering false cancels.
   void OnReport(std::function<bool(const ProgressInfo&)> hook) { reportHook_ = std::move(hook); }
-  // The k-th AllocPixels call (counted from 1) answers null; 0 never fails.
-  void FailAllocPixelsAt(int k) { failAllocPixelsAt_ = k; }
-  // The k-th MemAlloc or MemRealloc call answers null; 0 never fails.
-  void FailMemAt(int k) { failMemAt_ = k; }
-  // AllocPixels refuses requests above this many bytes.
-  void LimitPixelBytes(uint64_t bytes) { pixelLimit_ = bytes; }
-  // Fresh pixel buffers are filled with this byte, so that unwritten pixels show.
-  void FillPixels(uint8_t byte) { pixelFill_ = byte; }
   void WantThumbnail(int32_t width, int32_t height);
 
   // The exports, called with this context as the one the callbacks serve.
@@ -120,6 +110,16 @@ class HostContext {
     HostContext* previous_;
   };
 
+ protected:
+  // Asked with the counters already counting the call: whether AllocPixels gives a buffer of
+  // bytes bytes (the host's own limit, 2^31 bytes, holds besides), whether MemAlloc or
+  // MemRealloc gives its block, whether the module goes on after a report. This host grants all.
+  virtual bool GrantsPixels(uint64_t /*bytes*/) const { return true; }
+  virtual bool GrantsMemory() const { return true; }
+  virtual bool GrantsGoingOn() const { return true; }
+  // A fresh pixel buffer of bytes bytes, before the module writes it.
+  virtual void Fresh(void* /*pixels*/, uint64_t /*bytes*/) {}
+
  private:
   static void* OnAllocPixels(int32_t width, int32_t height, int32_t bitsPerPixel);
   static void OnFreePixels(void* pixels);
@@ -129,17 +129,13 @@ class HostContext {
   static void* OnMemRealloc(void* block, size_t size);
   static HostContext& Serving();
 
-  bool FailMemNow();
   void TakeOutput();
   void ReleaseOutput();
 
+  // The bytes the input of the load in progress holds, which bound how much of a fresh pixel
+  // buffer is faulted in before the module writes it; UINT64_MAX for saves.
+  uint64_t inputBytes_ = UINT64_MAX;
   bool recordReports_ = false;
-  int cancelAtReport_ = 0;
-  int failAllocPixelsAt_ = 0;
-  int failMemAt_ = 0;
-  int memCalls_ = 0;
-  uint64_t pixelLimit_ = uint64_t{1} << 31;
-  std::optional<uint8_t> pixelFill_;
   std::function<bool(const ProgressInfo&)> reportHook_;
   bool memoryOutput_ = false;
   bool hostMemFunctions_ = false;

@@ -1,12 +1,23 @@
 #include "host/pixel_pool.h"
 
+#include <algorithm>
+
 #include "platform/page_allocator.h"
 
 namespace host {
 
+PixelPool::PixelPool(size_t buffers, uint64_t bytes, PageSource pages)
+    : mostBuffers_(buffers), mostBytes_(bytes), pages_(pages) {
+  kept_.reserve(buffers);
+}
+
 PixelPool::~PixelPool() {
   for (const Kept& kept : kept_)
-    platform::FreePages(kept.buffer);
+    pages_.free(kept.buffer);
+}
+
+PageSource PixelPool::SystemPages() {
+  return {platform::AllocatePages, platform::FaultedWhole, platform::FreePages};
 }
 
 PixelPool& PixelPool::OfProcess() {
@@ -18,8 +29,9 @@ PixelPool& PixelPool::OfProcess() {
   return *pool;
 }
 
-void* PixelPool::Take(uint64_t bytes) {
+void* PixelPool::Take(uint64_t bytes, uint64_t faultBytes) {
   if (bytes > SIZE_MAX) return nullptr;
+  const auto faulted = static_cast<size_t>(std::min<uint64_t>(faultBytes, bytes));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (size_t i = kept_.size(); i-- > 0;) {
@@ -30,20 +42,20 @@ void* PixelPool::Take(uint64_t bytes) {
       return buffer;
     }
   }
-  if (void* fresh = platform::AllocatePages(static_cast<size_t>(bytes))) return fresh;
+  if (void* fresh = pages_.allocate(static_cast<size_t>(bytes), faulted)) return fresh;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     while (!kept_.empty())
       ReleaseOldest();
   }
-  return platform::AllocatePages(static_cast<size_t>(bytes));
+  return pages_.allocate(static_cast<size_t>(bytes), faulted);
 }
 
-void PixelPool::Give(void* buffer, uint64_t bytes) {
+void PixelPool::Give(void* buffer, uint64_t bytes) noexcept {
   if (buffer == nullptr) return;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (bytes > mostBytes_ || mostBuffers_ == 0) {
-    platform::FreePages(buffer);
+  if (bytes > mostBytes_ || mostBuffers_ == 0 || !pages_.faultedWhole(buffer)) {
+    pages_.free(buffer);
     return;
   }
   while (kept_.size() >= mostBuffers_ || keptBytes_ + bytes > mostBytes_)
@@ -58,7 +70,7 @@ size_t PixelPool::keptBuffers() const {
 }
 
 void PixelPool::ReleaseOldest() {
-  platform::FreePages(kept_.front().buffer);
+  pages_.free(kept_.front().buffer);
   keptBytes_ -= kept_.front().bytes;
   kept_.erase(kept_.begin());
 }

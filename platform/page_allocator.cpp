@@ -14,9 +14,14 @@ namespace platform {
 
 #if defined(_WIN32)
 
-void* AllocatePages(size_t bytes) {
+void* AllocatePages(size_t bytes, size_t /*faultBytes*/) {
+  // Committed memory is faulted in by its first writes on Windows.
   if (bytes == 0) return nullptr;
   return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+bool FaultedWhole(const void* /*block*/) {
+  return true;
 }
 
 void FreePages(void* block) {
@@ -27,11 +32,12 @@ void FreePages(void* block) {
 
 namespace {
 
-// munmap needs the mapping's start and length, kept in a header before the block; 64 bytes
-// keep the block aligned for any vector load.
+// munmap needs the mapping's start and length, kept in a header before the block with whether
+// it was asked to be faulted in whole; 64 bytes keep the block aligned for any vector load.
 struct Mapping {
   void* base;
   size_t length;
+  bool whole;
 };
 constexpr size_t kHeader = 64;
 static_assert(sizeof(Mapping) <= kHeader);
@@ -59,18 +65,22 @@ bool FaultIn(char* start, size_t bytes) {
 // once, but once the system has handed freed memory back to its hypervisor, each comes back
 // several times slower than its 512 small pages (0.6 to 1.3 s for a picture of 192 MB, against
 // 0.1 s). The block, advised to take huge pages, is faulted in huge page by huge page while
-// they come cheap, and in small pages from the first that does not. That is the work the first
-// writes would do, done here once.
-void FaultInFresh(char* start, size_t bytes) {
+// they come cheap, and in small pages from the first that does not, as far as faultBytes; the
+// rest keeps the advice that held last, for the first writes. Timing only the first huge page
+// and leaving the rest to the writes is not enough: after a pause the first can be cheap and
+// the rest not (a 192 MB load then took 0.7 s instead of 0.16).
+void FaultInFresh(char* start, size_t bytes, size_t faultBytes) {
   madvise(start, bytes, MADV_HUGEPAGE);
-  for (size_t at = 0; at < bytes; at += kHugePageBytes) {
+  const size_t faulted = std::min(bytes, std::max(faultBytes, kHugePageBytes));
+  for (size_t at = 0; at < faulted; at += kHugePageBytes) {
     const size_t span = std::min(kHugePageBytes, bytes - at);
     const int64_t before = ThreadNanoseconds();
     if (!FaultIn(start + at, span)) return;
     if (ThreadNanoseconds() - before <= kCheapHugePageNanoseconds) continue;
     const size_t done = at + span;
-    if (done < bytes && madvise(start + done, bytes - done, MADV_NOHUGEPAGE) == 0) {
-      FaultIn(start + done, bytes - done);
+    if (done < bytes && madvise(start + done, bytes - done, MADV_NOHUGEPAGE) == 0 &&
+        done < faulted) {
+      FaultIn(start + done, faulted - done);
     }
     return;
   }
@@ -79,7 +89,7 @@ void FaultInFresh(char* start, size_t bytes) {
 #else
 
 // Only advice: where the system has no huge pages to give, the block works all the same.
-void FaultInFresh(char* start, size_t bytes) {
+void FaultInFresh(char* start, size_t bytes, size_t /*faultBytes*/) {
 #if defined(MADV_HUGEPAGE)
   madvise(start, bytes, MADV_HUGEPAGE);
 #else
@@ -92,7 +102,7 @@ void FaultInFresh(char* start, size_t bytes) {
 
 }  // namespace
 
-void* AllocatePages(size_t bytes) {
+void* AllocatePages(size_t bytes, size_t faultBytes) {
   if (bytes == 0 || bytes > SIZE_MAX - kHeader - kHugePageBytes) return nullptr;
   const size_t used = bytes + kHeader;
   const bool huge = bytes >= kHugePageBytes;
@@ -103,15 +113,27 @@ void* AllocatePages(size_t bytes) {
   auto start = reinterpret_cast<uintptr_t>(base);
   if (huge) {
     start = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
-    FaultInFresh(reinterpret_cast<char*>(start), used);
+    FaultInFresh(reinterpret_cast<char*>(start), used, faultBytes);
   }
-  *reinterpret_cast<Mapping*>(start) = Mapping{base, length};
+  *reinterpret_cast<Mapping*>(start) = Mapping{base, length, !huge || faultBytes >= bytes};
   return reinterpret_cast<char*>(start) + kHeader;
+}
+
+namespace {
+
+const Mapping& MappingOf(const void* block) {
+  return *reinterpret_cast<const Mapping*>(static_cast<const char*>(block) - kHeader);
+}
+
+}  // namespace
+
+bool FaultedWhole(const void* block) {
+  return MappingOf(block).whole;
 }
 
 void FreePages(void* block) {
   if (block == nullptr) return;
-  const Mapping mapping = *reinterpret_cast<const Mapping*>(static_cast<char*>(block) - kHeader);
+  const Mapping mapping = MappingOf(block);
   munmap(mapping.base, mapping.length);
 }
 

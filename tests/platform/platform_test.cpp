@@ -26,28 +26,50 @@ TEST(PageAllocator, GivesZeroedWritablePages) {
       EXPECT_EQ(block[i], 0) << bytes;
     std::memset(block, 0xAB, bytes);
     EXPECT_EQ(block[bytes - 1], 0xAB);
+    EXPECT_TRUE(platform::FaultedWhole(block)) << bytes;
     platform::FreePages(block);
   }
   platform::FreePages(nullptr);
 }
 
 #if defined(MADV_POPULATE_WRITE)
-// A large block is handed out with every page in place, in huge or small pages: the module's
-// first writes to a fresh picture fault nothing in.
-TEST(PageAllocator, LargeBlocksComeFaultedIn) {
-  const size_t bytes = 5 * platform::kHugePageBytes + 4093;
-  auto* block = static_cast<unsigned char*>(platform::AllocatePages(bytes));
-  ASSERT_NE(block, nullptr);
+// Pages of the block [block, block + bytes) that are resident.
+size_t ResidentPages(const unsigned char* block, size_t bytes) {
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t first = reinterpret_cast<uintptr_t>(block) / page * page;
   const uintptr_t end = reinterpret_cast<uintptr_t>(block) + bytes;
   std::vector<unsigned char> resident((end - first + page - 1) / page);
-  ASSERT_EQ(mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0);
-  size_t missing = 0;
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0);
+  size_t count = 0;
   for (unsigned char r : resident)
-    missing += (r & 1) == 0;
-  EXPECT_EQ(missing, 0u) << "of " << resident.size() << " pages";
-  platform::FreePages(block);
+    count += r & 1;
+  return count;
+}
+
+// A large block is handed out with its first faultBytes in place, in huge or small pages, so
+// that the module's first writes to a fresh picture fault nothing in; the rest, which the data
+// of a short file never reaches, stays uncommitted, and the block says it was not faulted whole.
+TEST(PageAllocator, LargeBlocksComeFaultedInAsFarAsAsked) {
+  const size_t huge = platform::kHugePageBytes, page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = 16 * huge + 4093;
+  struct Case {
+    size_t faultBytes;
+    size_t leastBytes, mostBytes;  // resident, in bytes
+    bool whole;
+  };
+  for (Case c : {Case{SIZE_MAX, bytes, bytes, true}, Case{bytes, bytes, bytes, true},
+                 // At least the first huge page, whose cost chooses the kind of page.
+                 Case{0, page, 2 * huge, false}, Case{5 * huge + 1, 5 * huge, 7 * huge, false}}) {
+    auto* block = static_cast<unsigned char*>(platform::AllocatePages(bytes, c.faultBytes));
+    ASSERT_NE(block, nullptr);
+    const size_t resident = ResidentPages(block, bytes) * page;
+    EXPECT_GE(resident + page, c.leastBytes) << c.faultBytes;
+    EXPECT_LE(resident, c.mostBytes + 2 * page) << c.faultBytes;  // the block starts mid-page
+    EXPECT_EQ(platform::FaultedWhole(block), c.whole) << c.faultBytes;
+    for (size_t i = 0; i < bytes; i += 4093)
+      EXPECT_EQ(block[i], 0) << c.faultBytes;
+    platform::FreePages(block);
+  }
 }
 #endif
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/descriptor_list.h"
+#include "support/controlled_host.h"
 #include "support/save_helpers.h"
 #include "support/stream_fixture.h"
 #include "support/test_heap.h"
@@ -34,7 +35,7 @@ struct Outcome {
 using Prepared = std::function<ResultCode()>;
 struct Call {
   std::string name;
-  std::function<Prepared(host::HostContext&)> prepare;
+  std::function<Prepared(test::ControlledHost&)> prepare;
   std::vector<ResultCode> results;  // what the call may answer when an allocation fails
   bool appends;                     // a successful call appends one image
 };
@@ -82,14 +83,14 @@ std::vector<Call> Calls() {
       const FormatCode format = source.format;
       std::string name = source.name + test::InputName(input);
       // The input stays with the call; its path is read there.
-      auto over = [file, input](host::HostContext& host) {
+      auto over = [file, input](test::ControlledHost& host) {
         host.EnableProgress();
         host.WantThumbnail(64, 64);
         return std::make_shared<test::InputOver>(input, *file, host);
       };
       auto layout = source.layout;
       calls.push_back({"Load" + name,
-                       [over, format, layout](host::HostContext& host) -> Prepared {
+                       [over, format, layout](test::ControlledHost& host) -> Prepared {
                          auto in = over(host);
                          return [&host, in, format, layout] {
                            return host.Load(TheModule(), in->path(), format, layout.get());
@@ -98,7 +99,7 @@ std::vector<Call> Calls() {
                        kReading, true});
       if (layout) continue;
       calls.push_back({"FileInfo" + name,
-                       [over, format](host::HostContext& host) -> Prepared {
+                       [over, format](test::ControlledHost& host) -> Prepared {
                          auto in = over(host);
                          auto info = std::make_shared<std::unique_ptr<pix::ImageInfo>>();
                          return [&host, in, format, info] {
@@ -108,7 +109,7 @@ std::vector<Call> Calls() {
                        {ResultCode::RCOK},
                        false});
       calls.push_back({"Thumbnail" + name,
-                       [over, format](host::HostContext& host) -> Prepared {
+                       [over, format](test::ControlledHost& host) -> Prepared {
                          auto in = over(host);
                          return [&host, in, format] {
                            return host.Thumbnail(TheModule(), in->path(), format);
@@ -132,7 +133,7 @@ std::vector<Call> Calls() {
         auto options = std::make_shared<pix::PPMSave>(test::SaveOptions(t.format, t.binary));
         calls.push_back({std::string("Save") + t.name + (indexed ? "Indexed" : "Colour") +
                              (memory ? "Memory" : "File"),
-                         [options, indexed, memory](host::HostContext& host) -> Prepared {
+                         [options, indexed, memory](test::ControlledHost& host) -> Prepared {
                            host.EnableProgress();
                            host.AddImage(indexed ? test::IndexedPicture(400, 300)
                                                  : test::ColourPicture(400, 300));
@@ -166,11 +167,12 @@ void ExpectAllGivenBack(const Call& call, const host::HostContext& host, const O
 
 // Runs the call with the k-th allocation of one kind failing, for k = 1, 2, ... until a run no
 // longer reaches it; that last run must succeed.
-void FailEachAllocation(const Call& call, const std::function<void(host::HostContext&, int)>& fail,
+void FailEachAllocation(const Call& call,
+                        const std::function<void(test::ControlledHost&, int)>& fail,
                         const std::function<bool(const host::HostContext&, int)>& reached) {
   for (int k = 1;; ++k) {
     SCOPED_TRACE(call.name + ", allocation " + std::to_string(k) + " fails");
-    host::HostContext host;
+    test::ControlledHost host;
     TheModule();  // loaded before anything fails
     Prepared run = call.prepare(host);
     Outcome outcome;
@@ -195,13 +197,13 @@ class AllocationFailure : public testing::TestWithParam<Call> {};
 
 TEST_P(AllocationFailure, AllocPixels) {
   FailEachAllocation(
-      GetParam(), [](host::HostContext& host, int k) { host.FailAllocPixelsAt(k); },
+      GetParam(), [](test::ControlledHost& host, int k) { host.FailAllocPixelsAt(k); },
       [](const host::HostContext& host, int k) { return host.counters().allocPixels >= k; });
 }
 
 TEST_P(AllocationFailure, MemoryFunctions) {
   FailEachAllocation(
-      GetParam(), [](host::HostContext& host, int k) { host.FailMemAt(k); },
+      GetParam(), [](test::ControlledHost& host, int k) { host.FailMemAt(k); },
       [](const host::HostContext& host, int k) {
         return host.counters().memAlloc + host.counters().memRealloc >= k;
       });
@@ -214,7 +216,7 @@ TEST_P(AllocationFailure, OperatorNew) {
   std::unique_ptr<test::FailAllocationAt> failing;
   FailEachAllocation(
       GetParam(),
-      [&failing](host::HostContext&, int k) {
+      [&failing](test::ControlledHost&, int k) {
         failing = std::make_unique<test::FailAllocationAt>(k);
       },
       [&failing](const host::HostContext&, int) {

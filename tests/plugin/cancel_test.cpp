@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/controlled_host.h"
 #include "support/save_helpers.h"
 #include "support/stream_fixture.h"
 #include "support/test_images.h"
@@ -20,7 +21,7 @@ using test::TheModule;
 
 struct Operation {
   std::string name;
-  std::function<ResultCode(host::HostContext&)> run;
+  std::function<ResultCode(test::ControlledHost&)> run;
   bool appends;  // a load or a thumbnail
 };
 
@@ -35,13 +36,13 @@ std::vector<Operation> Operations() {
       auto file = std::make_shared<Bytes>(test::NetpbmFile(magic, 640, 480));
       std::string name = std::string("P") + magic + test::InputName(input);
       operations.push_back({"Load" + name,
-                            [file, input](host::HostContext& host) {
+                            [file, input](test::ControlledHost& host) {
                               test::InputOver over(input, *file, host);
                               return host.Load(TheModule(), over.path(), FormatCode::PPM);
                             },
                             true});
       operations.push_back({"Thumbnail" + name,
-                            [file, input](host::HostContext& host) {
+                            [file, input](test::ControlledHost& host) {
                               test::InputOver over(input, *file, host);
                               host.WantThumbnail(100, 100);
                               return host.Thumbnail(TheModule(), over.path(), FormatCode::PPM);
@@ -56,14 +57,14 @@ std::vector<Operation> Operations() {
     for (auto layout : {std::shared_ptr<pix::RAWLoadDesc>(), planar}) {
       operations.push_back(
           {std::string("LoadRaw") + (layout ? "Planar" : "Guessed") + test::InputName(input),
-           [raw, layout, input](host::HostContext& host) {
+           [raw, layout, input](test::ControlledHost& host) {
              test::InputOver over(input, *raw, host);
              return host.Load(TheModule(), over.path(), FormatCode::RAW, layout.get());
            },
            true});
     }
     operations.push_back({std::string("ThumbnailRaw") + test::InputName(input),
-                          [raw, input](host::HostContext& host) {
+                          [raw, input](test::ControlledHost& host) {
                             test::InputOver over(input, *raw, host);
                             host.WantThumbnail(100, 100);
                             return host.Thumbnail(TheModule(), over.path(), FormatCode::RAW);
@@ -85,7 +86,7 @@ std::vector<Operation> Operations() {
     for (test::Output output : {test::Output::kFile, test::Output::kMemory}) {
       operations.push_back(
           {std::string("Save") + s.name + (output == test::Output::kFile ? "File" : "Memory"),
-           [s, output](host::HostContext& host) {
+           [s, output](test::ControlledHost& host) {
              host.AddImage(s.indexed ? test::IndexedPicture(640, 480)
                                      : test::ColourPicture(640, 480));
              return test::Save(host, test::SaveOptions(s.format, true), output).result;
@@ -102,7 +103,7 @@ TEST_P(CancelAtEveryReport, EndsAsTheReportAllows) {
   const Operation& op = GetParam();
   std::vector<host::ProgressReport> all;
   {
-    host::HostContext host;
+    test::ControlledHost host;
     host.EnableProgress();
     ASSERT_EQ(op.run(host), ResultCode::RCOK);
     all = host.reports();
@@ -112,7 +113,7 @@ TEST_P(CancelAtEveryReport, EndsAsTheReportAllows) {
     const host::ProgressReport& at = all[k - 1];
     SCOPED_TRACE("cancel at report " + std::to_string(k) + ": " + at.message + " " +
                  std::to_string(at.current));
-    host::HostContext host;
+    test::ControlledHost host;
     host.EnableProgress();
     host.CancelAtReport(static_cast<int>(k));
     const ResultCode result = op.run(host);

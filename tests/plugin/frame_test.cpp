@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/descriptor_list.h"
+#include "support/controlled_host.h"
 #include "support/module_fixture.h"
 #include "support/test_files.h"
 
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Frame, ReadingCalls,
                          });
 
 TEST_P(ReadingCalls, MissingFileIsMissWithNothingCalled) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   host.WantThumbnail(100, 100);
   std::string missing = test::ScratchPath("no/such/file");
@@ -146,7 +147,7 @@ TEST_P(ReadingCalls, MissingFileIsMissWithNothingCalled) {
 }
 
 TEST_P(ReadingCalls, MemoryInputWithoutABlockIsMiss) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.WantThumbnail(10, 10);
   host.UseMemoryInput(nullptr, 100);
   std::unique_ptr<pix::ImageInfo> info;
@@ -156,7 +157,7 @@ TEST_P(ReadingCalls, MemoryInputWithoutABlockIsMiss) {
 }
 
 TEST_P(ReadingCalls, ThumbnailNotWantedIsTmisBeforeAnything) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   EXPECT_EQ(host.Thumbnail(TheModule(), test::ScratchPath("absent"), GetParam()), ResultCode::TMIS);
   host.UseMemoryInput(nullptr, 5);
@@ -166,7 +167,7 @@ TEST_P(ReadingCalls, ThumbnailNotWantedIsTmisBeforeAnything) {
 }
 
 TEST(Saving, UnwritablePathIsWerr) {
-  host::HostContext host;
+  test::ControlledHost host;
   pix::PPMSave options;
   EXPECT_EQ(host.Save(TheModule(), test::ScratchPath("no/such/folder/out.ppm"), &options),
             ResultCode::WERR);
@@ -178,7 +179,7 @@ TEST(Saving, UnwritablePathIsWerr) {
 TEST(Saving, MemoryOutputIsHandedBackEvenOnBada) {
   for (bool hostFunctions : {true, false}) {
     SCOPED_TRACE(hostFunctions ? "host memory functions" : "run-time functions");
-    host::HostContext host;
+    test::ControlledHost host;
     host.UseMemoryOutput(hostFunctions);
     // Not a pix::PPMSave: the options are refused before anything is written.
     pix::RAWLoadDesc wrongKind;
@@ -193,7 +194,7 @@ TEST(Saving, MemoryOutputIsHandedBackEvenOnBada) {
 }
 
 TEST(Saving, NullOptionsAreBada) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.UseMemoryOutput(false);
   EXPECT_EQ(host.Save(TheModule(), "ignored", nullptr), ResultCode::BADA);
   EXPECT_NE(host.output(), nullptr);
@@ -201,7 +202,7 @@ TEST(Saving, NullOptionsAreBada) {
 }
 
 TEST(Saving, FailedFirstOutputBlockHandsBackNull) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.UseMemoryOutput(true);
   host.FailMemAt(1);
   pix::RAWLoadDesc wrongKind;

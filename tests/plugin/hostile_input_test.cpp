@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/controlled_host.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
 #include "support/stream_fixture.h"
@@ -82,14 +83,14 @@ TEST_P(HostileInput, EveryReadingCallEndsAsItShould) {
   const auto& [c, input] = GetParam();
   const test::Bytes bytes = test::ToBytes(c.bytes);
   {
-    host::HostContext host;
+    test::ControlledHost host;
     test::InputOver over(input, bytes, host);
     std::unique_ptr<pix::ImageInfo> info;
     EXPECT_EQ(host.FileInfo(TheModule(), over.path(), FormatCode::PPM, &info), c.info);
   }
   {
     // A host that has a megabyte to give.
-    host::HostContext host;
+    test::ControlledHost host;
     host.LimitPixelBytes(1 << 20);
     host.EnableProgress();
     test::InputOver over(input, bytes, host);
@@ -98,7 +99,7 @@ TEST_P(HostileInput, EveryReadingCallEndsAsItShould) {
     EXPECT_EQ(host.livePixelBuffers(), host.imageCount());
   }
   {
-    host::HostContext host;
+    test::ControlledHost host;
     host.LimitPixelBytes(1 << 20);
     host.EnableProgress();
     host.WantThumbnail(160, 160);
@@ -177,7 +178,7 @@ TEST_P(HostileOptions, LoadEndsAsItShould) {
   pix::PPMSave save(FormatCode::RAW);
   pix::BaseFormatDesc base(FormatCode::RAW);
   pix::BaseFormatDesc* const records[] = {&raw, &save, &base, nullptr};
-  host::HostContext host;
+  test::ControlledHost host;
   host.LimitPixelBytes(1 << 20);
   host.EnableProgress();
   test::InputOver over(input, bytes, host);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "support/controlled_host.h"
 #include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
@@ -34,7 +35,7 @@ uint32_t P6Pixel(int x, int y) {
 
 using test::Currents;
 
-ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes) {
+ResultCode Load(test::ControlledHost& host, Input input, const Bytes& bytes) {
   test::InputOver over(input, bytes, host);
   return host.Load(TheModule(), over.path(), FormatCode::PPM);
 }
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, Loading, test::BothInputs(), test::InputTestNa
 TEST_P(Loading, PeerFilesDecodeToTheirPixels) {
   for (const test::PeerFixture& f : test::PeerFixtures()) {
     SCOPED_TRACE(f.name);
-    host::HostContext host;
+    test::ControlledHost host;
     host.FillPixels(0xA5);
     ASSERT_EQ(Load(host, GetParam(), f.bytes()), ResultCode::RCOK);
     ASSERT_EQ(host.imageCount(), 1u);
@@ -64,7 +65,7 @@ TEST_P(Loading, PeerFilesDecodeToTheirPixels) {
 }
 
 TEST_P(Loading, ImageRefersToTheHostBuffer) {
-  host::HostContext host;
+  test::ControlledHost host;
   ASSERT_EQ(Load(host, GetParam(), MakeP6(5, 4)), ResultCode::RCOK);
   const Image& image = *host.image(0);
   EXPECT_EQ(host.pixelBuffers().count(image.pixels), 1u);
@@ -86,7 +87,7 @@ TEST_P(Loading, ImageRefersToTheHostBuffer) {
 }
 
 TEST_P(Loading, ProgressIsPacedOnTheArea) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   ASSERT_EQ(Load(host, GetParam(), MakeP6(640, 480)), ResultCode::RCOK);
   EXPECT_EQ(Currents(host), (std::vector<int32_t>{-1, 1, 121, 241, 361, -2}));
@@ -99,17 +100,17 @@ TEST_P(Loading, ProgressIsPacedOnTheArea) {
 }
 
 TEST_P(Loading, NoReportsWithoutProgressOrBelowTheThreshold) {
-  host::HostContext quiet;
+  test::ControlledHost quiet;
   ASSERT_EQ(Load(quiet, GetParam(), MakeP6(640, 480)), ResultCode::RCOK);
   EXPECT_EQ(quiet.counters().progress, 0);
-  host::HostContext small;
+  test::ControlledHost small;
   small.EnableProgress();
   ASSERT_EQ(Load(small, GetParam(), MakeP6(300, 300)), ResultCode::RCOK);
   EXPECT_EQ(small.counters().progress, 0);
 }
 
 TEST_P(Loading, CancelStopsBeforeTheRowAndStillCloses) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   host.FillPixels(0xA5);
   host.CancelAtReport(4);  // -1, 1, 121, then 241: before row 240
@@ -155,7 +156,7 @@ TEST_P(Loading, FailureTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::HostContext host;
+    test::ControlledHost host;
     if (c.progress) host.EnableProgress();
     host.FailAllocPixelsAt(c.failAllocAt);
     EXPECT_EQ(Load(host, GetParam(), c.bytes), c.result);
@@ -167,12 +168,12 @@ TEST_P(Loading, FailureTable) {
 TEST_P(Loading, SizesA32BitProcessCannotHoldAreRefusedBeforeAsking) {
   for (const char* header : {"P6 65536 32768 255\n", "P6 2147483647 1 255\n",
                              "P5 23171 23171 255\n", "P4 1 2147483647\n"}) {
-    host::HostContext host;
+    test::ControlledHost host;
     EXPECT_EQ(Load(host, GetParam(), test::ToBytes(header)), ResultCode::OMEM) << header;
     EXPECT_EQ(host.counters().allocPixels, 0) << header;
   }
   // Just below 2^31 bytes the host is asked (and here refuses).
-  host::HostContext host;
+  test::ControlledHost host;
   host.LimitPixelBytes(1 << 20);
   EXPECT_EQ(Load(host, GetParam(), test::ToBytes("P5 23170 23170 255\n")), ResultCode::OMEM);
   EXPECT_EQ(host.counters().allocPixels, 1);
@@ -186,7 +187,7 @@ TEST_P(Loading, EmptyImagesLoad) {
   };
   for (Case c : {Case{"P1 0 0", 0, 0}, Case{"P5 0 3 255\n", 0, 3}, Case{"P6 4 0 255\n", 4, 0},
                  Case{"P2 0 2147483647 255\n", 0, 2147483647}}) {
-    host::HostContext host;
+    test::ControlledHost host;
     ASSERT_EQ(Load(host, GetParam(), test::ToBytes(c.file)), ResultCode::RCOK) << c.file;
     ASSERT_EQ(host.imageCount(), 1u);
     EXPECT_EQ(host.image(0)->width, c.width);
@@ -199,7 +200,7 @@ TEST_P(Loading, EveryTruncationEndsCleanly) {
     if (f.name.find("7x3") == std::string::npos) continue;  // one size of every writer
     Bytes whole = f.bytes();
     for (size_t length = 1; length < whole.size(); ++length) {
-      host::HostContext host;
+      test::ControlledHost host;
       ResultCode result = Load(host, GetParam(), Bytes(whole.begin(), whole.begin() + length));
       ASSERT_TRUE(result == ResultCode::BADI || result == ResultCode::RCOK)
           << f.name << " cut at " << length;

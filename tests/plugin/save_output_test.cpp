@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/format_choice.h"
+#include "support/controlled_host.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
 #include "support/save_helpers.h"
@@ -97,7 +98,7 @@ TEST_P(SaveOutput, GoldenBytes) {
   };
   // clang-format on
   for (const GoldenCase& c : cases) {
-    host::HostContext host;
+    test::ControlledHost host;
     host.AddImage(MakeImage(c.depth, c.width, c.height, c.pixels, c.palette));
     test::Saved saved =
         test::Save(host, SaveOptions(c.format, c.binary, c.grey, c.dither), GetParam());
@@ -129,7 +130,7 @@ TEST_P(SaveOutput, PicturesWithoutPixelsAreTheirHeaderAlone) {
     for (const Variant& v : variants) {
       SCOPED_TRACE(std::string(1, v.magic) + " from " + std::to_string(shape.depth) + " bits, " +
                    std::to_string(shape.width) + " x " + std::to_string(shape.height));
-      host::HostContext host;
+      test::ControlledHost host;
       host.EnableProgress();
       host.AddImage(MakeImage(shape.depth, shape.width, shape.height, {}, test::GreyPalette()));
       test::Saved saved = test::Save(host, SaveOptions(v.format, v.binary), GetParam());
@@ -144,7 +145,7 @@ TEST_P(SaveOutput, PicturesWithoutPixelsAreTheirHeaderAlone) {
 }
 
 TEST_P(SaveOutput, SixtyFourBitImagesKeepTheHighBytes) {
-  host::HostContext host;
+  test::ControlledHost host;
   Image* image = host.AddImage(MakeImage(32, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
   image->depth = 64;  // one pixel of four little-endian 16-bit channels
   image->width = 1;
@@ -164,7 +165,7 @@ TEST_P(SaveOutput, BinaryPpmOfSixHundredFortyByFourEighty) {
       expected.insert(expected.end(), {r, g, b});
     }
   }
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   host.AddImage(MakeImage(32, width, height, pixels));
   test::Saved saved = test::Save(host, SaveOptions(FormatCode::PPM, true), GetParam());
@@ -198,7 +199,7 @@ TEST_P(SaveOutput, CancelledBinarySavesHoldEveryRowBeforeTheCancel) {
   for (const Format f : {Format{FormatCode::PGM, 640}, Format{FormatCode::PPM, 1920},
                          Format{FormatCode::RAW, 2560}}) {
     const pix::PPMSave options = SaveOptions(f.format, true);
-    host::HostContext whole;
+    test::ControlledHost whole;
     whole.EnableProgress();
     whole.AddImage(MakeImage(32, width, height, pixels));
     const test::Saved all = test::Save(whole, options, GetParam());
@@ -208,7 +209,7 @@ TEST_P(SaveOutput, CancelledBinarySavesHoldEveryRowBeforeTheCancel) {
     for (size_t k = 1; k <= whole.reports().size(); ++k) {
       const int32_t current = whole.reports()[k - 1].current;
       if (current < 0) continue;
-      host::HostContext host;
+      test::ControlledHost host;
       host.EnableProgress();
       host.CancelAtReport(static_cast<int>(k));
       host.AddImage(MakeImage(32, width, height, pixels));
@@ -222,7 +223,7 @@ TEST_P(SaveOutput, CancelledBinarySavesHoldEveryRowBeforeTheCancel) {
 }
 
 TEST_P(SaveOutput, PbmReducesTheImageInPlace) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress(false);
   Image* image =
       host.AddImage(MakeImage(24, 2, 2, {10, 10, 10, 240, 240, 240, 250, 250, 250, 0, 0, 5}));
@@ -242,7 +243,7 @@ TEST_P(SaveOutput, PbmReducesTheImageInPlace) {
 }
 
 TEST_P(SaveOutput, IndexedPaletteStaysExchanged) {
-  host::HostContext host;
+  test::ControlledHost host;
   Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, test::Colours({{1, 2, 3, 0}})));
   pix::PPMSave options = SaveOptions(FormatCode::PPM, true);
   EXPECT_EQ(Text(test::Save(host, options, GetParam()).bytes), Header('6', 1, 1) + "\x03\x02\x01");
@@ -252,7 +253,7 @@ TEST_P(SaveOutput, IndexedPaletteStaysExchanged) {
 }
 
 TEST_P(SaveOutput, GreySaveOfAnIndexedImageGreysItsPalette) {
-  host::HostContext host;
+  test::ControlledHost host;
   Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, test::Colours({{0, 0, 255, 0}})));
   test::Saved saved = test::Save(host, SaveOptions(FormatCode::PGM, true, true), GetParam());
   EXPECT_EQ(Text(saved.bytes), Header('5', 1, 1) + "\x4C");  // 77 x 255 div 256
@@ -285,7 +286,7 @@ TEST_P(SaveOutput, DitheredPbmOfAGreyRampKeepsItsBrightness) {
   }
   const double mean = (width - 1) / 2.0 / 255;
   for (int32_t depth : {24, 8}) {
-    host::HostContext host;
+    test::ControlledHost host;
     host.AddImage(depth == 24 ? MakeImage(24, width, height, colours)
                               : MakeImage(8, width, height, indices, test::GreyPalette()));
     test::Saved saved = test::Save(host, SaveOptions(FormatCode::PBM, true), GetParam());
@@ -306,7 +307,7 @@ TEST_P(SaveOutput, UnditheredPbmOfTwoColoursPutsEachOnItsSide) {
       pixels.insert(pixels.end(), colour.begin(), colour.end());
       if (depth == 32) pixels.push_back(255);
     }
-    host::HostContext host;
+    test::ControlledHost host;
     host.AddImage(MakeImage(depth, 9, 1, pixels));
     test::Saved saved =
         test::Save(host, SaveOptions(FormatCode::PBM, false, false, false), GetParam());
@@ -316,7 +317,7 @@ TEST_P(SaveOutput, UnditheredPbmOfTwoColoursPutsEachOnItsSide) {
 
 TEST_P(SaveOutput, SolidImagesSaveAsSolidPbms) {
   for (uint8_t level : {0, 100, 127, 128, 255}) {
-    host::HostContext host;
+    test::ControlledHost host;
     Image* image = host.AddImage(MakeImage(24, 3, 1, Bytes(9, level)));
     // A stale palette must not decide the colour of a single cluster.
     std::memset(image->paletteBlock.palette, level < 128 ? 0 : 255,
@@ -335,14 +336,14 @@ TEST(SaveRoundTrip, PeerFilesComeBackAsTheyWere) {
     ASSERT_TRUE(format) << f.name;
     for (bool binary : {false, true}) {
       SCOPED_TRACE(f.name + (binary ? " binary" : " ASCII"));
-      host::HostContext host;
+      test::ControlledHost host;
       ASSERT_EQ(host.Load(test::TheModule(), f.path(), *format), ResultCode::RCOK);
       const Bytes loaded = test::PackedPixels(*host.image(0));
       test::Saved saved = test::Save(host, SaveOptions(*format, binary), Output::kFile);
       ASSERT_EQ(saved.result, ResultCode::RCOK);
       std::string path = test::ScratchPath("round-trip.pnm");
       test::WriteFile(path, saved.bytes);
-      host::HostContext again;
+      test::ControlledHost again;
       ASSERT_EQ(again.Load(test::TheModule(), path, *format), ResultCode::RCOK);
       EXPECT_EQ(test::PackedPixels(*again.image(0)), loaded);
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/controlled_host.h"
 #include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
@@ -54,7 +55,7 @@ TEST_P(SaveFailures, OptionsOfAnotherKindOrFormatAreBadaBeforeWriting) {
   pix::PPMSave zeroFormat(static_cast<FormatCode>(0));
   for (const pix::BaseFormatDesc* options :
        std::initializer_list<const pix::BaseFormatDesc*>{&otherClass, &otherFormat, &zeroFormat}) {
-    host::HostContext host;
+    test::ControlledHost host;
     Image* image = host.AddImage(MakeImage(24, 1, 1, {1, 2, 3}));
     test::Saved saved = test::Save(host, *options, GetParam());
     EXPECT_EQ(saved.result, ResultCode::BADA);
@@ -65,7 +66,7 @@ TEST_P(SaveFailures, OptionsOfAnotherKindOrFormatAreBadaBeforeWriting) {
 }
 
 TEST_P(SaveFailures, EmptyImageListThrowsOutOfRangeAfterOpening) {
-  host::HostContext host;
+  test::ControlledHost host;
   pix::PPMSave options = SaveOptions(FormatCode::PGM, true);
   std::string path = test::ScratchPath("empty.pgm");
   if (GetParam() == Output::kMemory) host.UseMemoryOutput(true);
@@ -90,7 +91,7 @@ TEST_P(SaveFailures, DepthsWithoutConversionAreIerrAfterTheHeader) {
   for (Case c : {Case{FormatCode::PBM, 16, '4'}, Case{FormatCode::PGM, 16, '5'},
                  Case{FormatCode::PPM, 48, '3'}, Case{FormatCode::PPM, -1, '6'},
                  Case{FormatCode::PBM, 64, '1'}}) {
-    host::HostContext host;
+    test::ControlledHost host;
     Image* image = host.AddImage(MakeImage(32, 2, 2, Bytes(16, 7)));
     image->depth = c.depth;
     void* pixels = image->pixels;
@@ -104,7 +105,7 @@ TEST_P(SaveFailures, DepthsWithoutConversionAreIerrAfterTheHeader) {
 }
 
 TEST_P(SaveFailures, ImageWithoutPixelsIsIerr) {
-  host::HostContext host;
+  test::ControlledHost host;
   Image* image = host.AddImage(MakeImage(32, 2, 2, Bytes(16, 7)));
   image->ReleasePixels();
   image->depth = 32;  // as after a failed copy: a size and a depth, no pixels
@@ -114,7 +115,7 @@ TEST_P(SaveFailures, ImageWithoutPixelsIsIerr) {
 }
 
 TEST_P(SaveFailures, NegativeHeightFailsAtTheFirstRow) {
-  host::HostContext host;
+  test::ControlledHost host;
   Image* image = host.AddImage(MakeImage(24, 2, 1, Bytes(6, 7)));
   image->height = -1;
   test::Saved saved = test::Save(host, SaveOptions(FormatCode::PPM, false), GetParam());
@@ -123,7 +124,7 @@ TEST_P(SaveFailures, NegativeHeightFailsAtTheFirstRow) {
 }
 
 TEST_P(SaveFailures, CancelAtARowReportKeepsTheRowsBefore) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   host.CancelAtReport(3);  // -1, 1, then the report before row 200
   host.AddImage(MakeImage(24, 400, 400, Bytes(400 * 400 * 3, 9)));
@@ -134,7 +135,7 @@ TEST_P(SaveFailures, CancelAtARowReportKeepsTheRowsBefore) {
 }
 
 TEST_P(SaveFailures, CancelDuringTheReductionIsIerrWithTheImageUnchanged) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   host.CancelAtReport(3);  // saving -1, Quantize -1, then the first report while filing
   Image* image = host.AddImage(LargeColourImage());
@@ -177,7 +178,7 @@ TEST(SaveMemory, BlockAndLengthAreHandedBackOnEveryWayOut) {
   for (bool hostFunctions : {true, false}) {
     for (const Way& way : ways) {
       SCOPED_TRACE(std::string(way.name) + (hostFunctions ? ", host functions" : ", run-time"));
-      host::HostContext host;
+      test::ControlledHost host;
       host.UseMemoryOutput(hostFunctions, 64, 64);
       host.EnableProgress();
       host.CancelAtReport(way.cancelAt);
@@ -200,7 +201,7 @@ TEST(SaveMemory, BlockAndLengthAreHandedBackOnEveryWayOut) {
 }
 
 TEST(SaveProgress, TrueColourReductionReportsAsItGoes) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   host.AddImage(LargeColourImage());
   pix::PPMSave options = SaveOptions(FormatCode::PBM, true);
@@ -226,7 +227,7 @@ TEST(SaveProgress, TrueColourReductionReportsAsItGoes) {
 TEST(SaveRepeated, PbmSavesOfOneImageReleaseWhatTheyReplace) {
   // The first save reduces the 24-bit copy the image owns; each later one reduces the 8-bit
   // pixels of the one before, which the image owns too.
-  host::HostContext host;
+  test::ControlledHost host;
   Bytes pixels(1000 * 1000 * 3);
   for (size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<uint8_t>(i * 13 / 7);

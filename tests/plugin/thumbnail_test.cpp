@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "support/controlled_host.h"
 #include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/peer_fixtures.h"
@@ -22,8 +23,8 @@ struct Thumbnail {
   std::vector<uint32_t> pixels;
 };
 
-Thumbnail MakeThumbnail(host::HostContext& host, Input input, const Bytes& bytes, int32_t boxWidth,
-                        int32_t boxHeight) {
+Thumbnail MakeThumbnail(test::ControlledHost& host, Input input, const Bytes& bytes,
+                        int32_t boxWidth, int32_t boxHeight) {
   test::InputOver over(input, bytes, host);
   host.WantThumbnail(boxWidth, boxHeight);
   Thumbnail t;
@@ -42,7 +43,7 @@ Thumbnail MakeThumbnail(host::HostContext& host, Input input, const Bytes& bytes
 // for a file that decodes to these pixels.
 Thumbnail Reference(const Bytes& bgra, int32_t width, int32_t height, int32_t boxWidth,
                     int32_t boxHeight) {
-  host::HostContext host;
+  test::ControlledHost host;
   host::HostContext::Current serving(&host);
   ThumbScaler scaler(PixelCallbacksOf(host.context), boxWidth, boxHeight, width, height, 32, false,
                      nullptr);
@@ -86,7 +87,7 @@ TEST_P(Thumbnails, PeerFilesInBoxesSmallerEqualAndLarger) {
                          {f.width * 3, f.height * 3}};
     for (Box box : boxes) {
       SCOPED_TRACE(f.name + " in " + std::to_string(box.width) + "x" + std::to_string(box.height));
-      host::HostContext host;
+      test::ControlledHost host;
       Thumbnail got = MakeThumbnail(host, GetParam(), f.bytes(), box.width, box.height);
       ASSERT_EQ(got.result, ResultCode::RCOK);
       Thumbnail expected = Reference(f.pixels(), f.width, f.height, box.width, box.height);
@@ -100,7 +101,7 @@ TEST_P(Thumbnails, PeerFilesInBoxesSmallerEqualAndLarger) {
 }
 
 TEST_P(Thumbnails, SmallSourcePassesThroughUnscaled) {
-  host::HostContext host;
+  test::ControlledHost host;
   Bytes p6 = MakeP6(50, 40);
   Thumbnail t = MakeThumbnail(host, GetParam(), p6, 100, 100);
   ASSERT_EQ(t.result, ResultCode::RCOK);
@@ -115,7 +116,7 @@ TEST_P(Thumbnails, SmallSourcePassesThroughUnscaled) {
 }
 
 TEST_P(Thumbnails, FitsTheBoxAndReportsOnTheSourceArea) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   Thumbnail t = MakeThumbnail(host, GetParam(), MakeP6(1000, 800), 100, 100);
   ASSERT_EQ(t.result, ResultCode::RCOK);
@@ -171,7 +172,7 @@ TEST_P(Thumbnails, FailureTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::HostContext host;
+    test::ControlledHost host;
     host.EnableProgress();
     host.FailAllocPixelsAt(c.failAllocAt);
     host.CancelAtReport(c.cancelAt);
@@ -186,7 +187,7 @@ TEST_P(Thumbnails, FailureTable) {
 TEST_P(Thumbnails, HugeRowsOfAShortFileOverrunNothing) {
   // Rows of 200000000 pixels fit below 2^31 bytes: the buffers may be had, and the missing
   // raster then fails; in a 32-bit process the heap may refuse them first.
-  host::HostContext host;
+  test::ControlledHost host;
   ResultCode result =
       MakeThumbnail(host, GetParam(), test::ToBytes("P6\n200000000 1\n255\n"), 160, 160).result;
   EXPECT_TRUE(result == ResultCode::BADI || result == ResultCode::OMEM);
@@ -195,7 +196,7 @@ TEST_P(Thumbnails, HugeRowsOfAShortFileOverrunNothing) {
 }
 
 TEST_P(Thumbnails, TextRasterEndingWithItsLastNumberIsWhole) {
-  host::HostContext host;
+  test::ControlledHost host;
   Thumbnail t =
       MakeThumbnail(host, GetParam(), test::ToBytes("P3 2 1 255\n255 0 0 0 0 255"), 10, 10);
   ASSERT_EQ(t.result, ResultCode::RCOK);
@@ -203,7 +204,7 @@ TEST_P(Thumbnails, TextRasterEndingWithItsLastNumberIsWhole) {
 }
 
 TEST_P(Thumbnails, BitmapDigitsOtherThanZeroAreBlack) {
-  host::HostContext host;
+  test::ControlledHost host;
   Thumbnail t = MakeThumbnail(host, GetParam(), test::ToBytes("P1 4 1\n0 1 2 9\n"), 10, 10);
   ASSERT_EQ(t.result, ResultCode::RCOK);
   EXPECT_EQ(t.pixels, (std::vector<uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000}));
@@ -216,7 +217,7 @@ TEST(ThumbnailMemory, BoundedWhateverTheSourceSize) {
   const int sizes[2][2] = {{2000, 1500}, {8000, 6000}};
   for (int i = 0; i < 2; ++i) {
     Bytes p6 = MakeP6(sizes[i][0], sizes[i][1]);
-    host::HostContext host;
+    test::ControlledHost host;
     host.UseMemoryInput(p6.data(), static_cast<uint32_t>(p6.size()));
     host.WantThumbnail(160, 160);
     test::ResetHeapPeak();

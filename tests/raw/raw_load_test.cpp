@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "raw_files.h"
+#include "support/controlled_host.h"
 #include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
@@ -18,7 +19,7 @@ using test::Bytes;
 using test::Input;
 using test::TheModule;
 
-ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes,
+ResultCode Load(test::ControlledHost& host, Input input, const Bytes& bytes,
                 pix::BaseFormatDesc* options) {
   test::InputOver over(input, bytes, host);
   return host.Load(TheModule(), over.path(), FormatCode::RAW, options);
@@ -27,7 +28,7 @@ ResultCode Load(host::HostContext& host, Input input, const Bytes& bytes,
 using test::Currents;
 
 // The loaded image against what the layout's file cut to length must give; nothing leaked.
-void ExpectLoads(host::HostContext& host, ResultCode result, const Layout& layout,
+void ExpectLoads(test::ControlledHost& host, ResultCode result, const Layout& layout,
                  uint64_t length) {
   const int32_t depth = layout.ImageDepth();
   rawtest::Decoded expected = rawtest::Expected(layout, length, depth);
@@ -69,7 +70,7 @@ TEST_P(RawLoading, EveryLayoutLoadsToItsPixels) {
               Layout layout{5,     3,      channels,  bits,      littleEndian,
                             order, planar, at.header, at.padding};
               SCOPED_TRACE(layout.Name());
-              host::HostContext host;
+              test::ControlledHost host;
               host.FillPixels(0xA5);
               pix::RAWLoadDesc options = rawtest::Options(layout);
               Bytes file = rawtest::FileBytes(layout);
@@ -87,7 +88,7 @@ TEST_P(RawLoading, GuessedLayoutsLoadWithoutOptions) {
   for (Layout layout : {Layout{640, 480, 3, 8}, Layout{640, 480, 1, 8}, Layout{640, 480, 1, 16},
                         Layout{320, 200, 4, 8}, Layout{320, 200, 4, 16}}) {
     SCOPED_TRACE(layout.Name());
-    host::HostContext host;
+    test::ControlledHost host;
     host.FillPixels(0xA5);
     Bytes file = rawtest::FileBytes(layout);
     ExpectLoads(host, Load(host, GetParam(), file, nullptr), layout, file.size());
@@ -106,7 +107,7 @@ TEST_P(RawLoading, EveryPrefixOfAFileLoadsWhatItHolds) {
     // A memory block of 0 bytes names a file: only files can be empty.
     for (size_t length = GetParam() == Input::kFile ? 0 : 1; length <= whole.size(); ++length) {
       SCOPED_TRACE(layout.Name() + " cut at " + std::to_string(length));
-      host::HostContext host;
+      test::ControlledHost host;
       host.FillPixels(0xA5);
       pix::RAWLoadDesc options = rawtest::Options(layout);
       ResultCode result =
@@ -119,7 +120,7 @@ TEST_P(RawLoading, EveryPrefixOfAFileLoadsWhatItHolds) {
 
 TEST_P(RawLoading, ProgressIsPacedOnTheArea) {
   Layout layout{640, 480, 3, 8};
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   pix::RAWLoadDesc options = rawtest::Options(layout);
   ASSERT_EQ(Load(host, GetParam(), rawtest::FileBytes(layout), &options), ResultCode::RCOK);
@@ -166,7 +167,7 @@ TEST_P(RawLoading, FailureTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::HostContext host;
+    test::ControlledHost host;
     host.EnableProgress();
     host.FailAllocPixelsAt(c.failAllocAt);
     if (c.cancelFirst) host.CancelAtReport(2);
@@ -182,7 +183,7 @@ TEST_P(RawLoading, OptionsOfAnotherKindAreBada) {
   pix::PPMSave save(FormatCode::RAW);
   pix::BaseFormatDesc base(FormatCode::RAW);
   for (pix::BaseFormatDesc* options : {static_cast<pix::BaseFormatDesc*>(&save), &base}) {
-    host::HostContext host;
+    test::ControlledHost host;
     EXPECT_EQ(Load(host, GetParam(), Bytes(921600, 7), options), ResultCode::BADA);
     EXPECT_EQ(host.counters().allocPixels, 0);
   }
@@ -191,7 +192,7 @@ TEST_P(RawLoading, OptionsOfAnotherKindAreBada) {
 TEST(RawEmptyFile, LoadAndThumbnailAreBadiInformationIsAnswered) {
   const std::string path = test::ScratchPath("empty.raw");
   test::WriteFile(path, {});
-  host::HostContext host;
+  test::ControlledHost host;
   EXPECT_EQ(host.Load(TheModule(), path, FormatCode::RAW), ResultCode::BADI);
   host.WantThumbnail(100, 100);
   EXPECT_EQ(host.Thumbnail(TheModule(), path, FormatCode::RAW), ResultCode::BADI);
@@ -216,7 +217,7 @@ TEST(RawLargeFile, RowsAndPlanesPastTwoAndFourGiBLoad) {
     SCOPED_TRACE(layout.Name());
     const std::string path = test::ScratchPath("large.raw");
     const uint64_t length = rawtest::WriteSparseFile(path, layout);
-    host::HostContext host;
+    test::ControlledHost host;
     pix::RAWLoadDesc options = rawtest::Options(layout);
     ExpectLoads(host, host.Load(TheModule(), path, FormatCode::RAW, &options), layout, length);
   }
@@ -228,7 +229,7 @@ TEST(RawLongFile, TheSquareOfAGuessTooLargeToHoldIsRefusedBeforeAsking) {
   const std::string path = test::ScratchPath("long.raw");
   test::WriteFile(path, {});
   std::filesystem::resize_file(path, 1000000000);
-  host::HostContext host;
+  test::ControlledHost host;
   EXPECT_EQ(host.Load(TheModule(), path, FormatCode::RAW), ResultCode::OMEM);
   EXPECT_EQ(host.counters().allocPixels, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/exceptions.h"
 #include "raw_files.h"
+#include "support/controlled_host.h"
 #include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
@@ -67,7 +68,7 @@ TEST_P(RawSaving, GoldenBytes) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::HostContext host;
+    test::ControlledHost host;
     host.AddImage(MakeImage(c.depth, c.width, c.height, c.pixels, c.palette));
     test::Saved saved = test::Save(host, RawOptions(c.grey), GetParam());
     EXPECT_EQ(saved.result, ResultCode::RCOK);
@@ -76,7 +77,7 @@ TEST_P(RawSaving, GoldenBytes) {
 }
 
 TEST_P(RawSaving, SixtyFourBitImagesWriteTheHighBytesOfThreeChannels) {
-  host::HostContext host;
+  test::ControlledHost host;
   Image* image = host.AddImage(MakeImage(32, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}));
   image->depth = 64;  // one pixel of four little-endian 16-bit channels
   image->width = 1;
@@ -87,7 +88,7 @@ TEST_P(RawSaving, SixtyFourBitImagesWriteTheHighBytesOfThreeChannels) {
 
 TEST_P(RawSaving, AnIndexedImageKeepsItsPaletteExchanged) {
   for (bool grey : {false, true}) {
-    host::HostContext host;
+    test::ControlledHost host;
     Image* image = host.AddImage(MakeImage(8, 1, 1, {0}, test::Colours({{200, 20, 10, 0}})));
     ASSERT_EQ(test::Save(host, RawOptions(grey), GetParam()).result, ResultCode::RCOK);
     const uint8_t* entry = image->paletteBlock.palette[0];
@@ -100,7 +101,7 @@ TEST_P(RawSaving, AnIndexedImageKeepsItsPaletteExchanged) {
 TEST_P(RawSaving, FailuresKeepWhatWasWritten) {
   // 16 and 48 bits have no conversion: nothing is written.
   for (int32_t depth : {16, 48}) {
-    host::HostContext host;
+    test::ControlledHost host;
     Image* image = host.AddImage(MakeImage(32, 2, 2, Bytes(16, 7)));
     image->depth = depth;
     test::Saved saved = test::Save(host, RawOptions(), GetParam());
@@ -109,7 +110,7 @@ TEST_P(RawSaving, FailuresKeepWhatWasWritten) {
   }
   // A cancel keeps the rows before it: -1, 1, then the report before row 200.
   for (int cancelAt : {2, 3}) {
-    host::HostContext host;
+    test::ControlledHost host;
     host.EnableProgress();
     host.CancelAtReport(cancelAt);
     host.AddImage(MakeImage(24, 400, 400, Bytes(400 * 400 * 3, 9)));
@@ -128,7 +129,7 @@ TEST_P(RawSaving, WriteErrorsAreWerr) {
 }
 
 TEST_P(RawSaving, EmptyImageListThrowsOutOfRange) {
-  host::HostContext host;
+  test::ControlledHost host;
   pix::BaseFormatDesc options = RawOptions();
   if (GetParam() == Output::kMemory) host.UseMemoryOutput(true);
   EXPECT_THROW(host.Save(test::TheModule(), test::ScratchPath("empty.raw"), &options),
@@ -154,7 +155,7 @@ TEST_P(RawSaving, SavedFilesLoadBackToTheSamePixels) {
     Bytes pixels(size_t(c.width) * c.height * c.depth / 8);
     for (size_t i = 0; i < pixels.size(); ++i)
       pixels[i] = static_cast<uint8_t>(i * 7 + i / 5);
-    host::HostContext host, reader;
+    test::ControlledHost host, reader;
     host.AddImage(MakeImage(c.depth, c.width, c.height, pixels));
     pix::RAWLoadDesc options = rawtest::Options({c.width, c.height, c.depth / 8, 8});
     test::Saved saved = test::Save(host, RawOptions(), GetParam());

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "raw_files.h"
+#include "support/controlled_host.h"
 #include "support/host_checks.h"
 #include "support/module_fixture.h"
 #include "support/save_helpers.h"
@@ -17,7 +18,7 @@ using test::Bytes;
 using test::Input;
 using test::TheModule;
 
-ResultCode Thumbnail(host::HostContext& host, Input input, const Bytes& bytes, FormatCode format,
+ResultCode Thumbnail(test::ControlledHost& host, Input input, const Bytes& bytes, FormatCode format,
                      int32_t boxWidth, int32_t boxHeight) {
   test::InputOver over(input, bytes, host);
   host.WantThumbnail(boxWidth, boxHeight);
@@ -38,7 +39,7 @@ TEST_P(RawThumbnails, SourcesThatFitAreCopiedWithTheirAlpha) {
   for (Layout layout : {Layout{320, 200, 1, 8}, Layout{320, 240, 3, 8}, Layout{320, 200, 4, 8},
                         Layout{320, 200, 4, 16}}) {
     SCOPED_TRACE(layout.Name());
-    host::HostContext host;
+    test::ControlledHost host;
     Bytes file = rawtest::FileBytes(layout);
     ASSERT_EQ(Thumbnail(host, GetParam(), file, FormatCode::RAW, 400, 400), ResultCode::RCOK);
     ASSERT_EQ(host.imageCount(), 1u);
@@ -71,7 +72,7 @@ TEST_P(RawThumbnails, ScaledThumbnailsMatchTheNetpbmOnesOfTheSamePixels) {
     Bytes pnm =
         test::ToBytes(std::string(c.layout.channels == 1 ? "P5" : "P6") + "\n640 480\n255\n");
     pnm.insert(pnm.end(), raw.begin(), raw.end());
-    host::HostContext fromRaw, fromPnm;
+    test::ControlledHost fromRaw, fromPnm;
     ASSERT_EQ(Thumbnail(fromRaw, GetParam(), raw, FormatCode::RAW, c.boxWidth, c.boxHeight),
               ResultCode::RCOK);
     ASSERT_EQ(Thumbnail(fromPnm, GetParam(), pnm, FormatCode::PPM, c.boxWidth, c.boxHeight),
@@ -88,7 +89,7 @@ TEST_P(RawThumbnails, AFileShorterThanItsGuessRepeatsItsLastRow) {
   const Layout layout{31, 31, 3, 8};
   Bytes file = rawtest::FileBytes(layout);
   file.resize(1000);
-  host::HostContext host;
+  test::ControlledHost host;
   ASSERT_EQ(Thumbnail(host, GetParam(), file, FormatCode::RAW, 100, 100), ResultCode::RCOK);
   const Image& image = *host.image(0);
   ASSERT_EQ(image.width, 31);
@@ -122,7 +123,7 @@ TEST_P(RawThumbnails, FailuresGiveEverythingBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host::HostContext host;
+    test::ControlledHost host;
     host.EnableProgress();
     host.FailAllocPixelsAt(c.failAllocAt);
     host.CancelAtReport(c.cancelAt);
@@ -133,7 +134,7 @@ TEST_P(RawThumbnails, FailuresGiveEverythingBack) {
 }
 
 TEST_P(RawThumbnails, ProgressIsPacedOnTheSource) {
-  host::HostContext host;
+  test::ControlledHost host;
   host.EnableProgress();
   ASSERT_EQ(
       Thumbnail(host, GetParam(), rawtest::FileBytes({640, 480, 3, 8}), FormatCode::RAW, 100, 100),

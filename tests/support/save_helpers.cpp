@@ -37,7 +37,7 @@ Saved Save(host::HostContext& host, const pix::BaseFormatDesc& options, Output o
 }
 
 void ExpectWriteErrorIsWerr(const pix::BaseFormatDesc& options, Output output) {
-  host::HostContext host;
+  test::ControlledHost host;
   auto* record = const_cast<pix::BaseFormatDesc*>(&options);
   if (output == Output::kMemory) {
     host.AddImage(MakeImage(24, 100, 100, Bytes(100 * 100 * 3, 9)));
@@ -52,7 +52,7 @@ void ExpectWriteErrorIsWerr(const pix::BaseFormatDesc& options, Output output) {
   // A full disk: a file this small stays in the stream's buffer until it is flushed; the rows
   // of a large one pass by the buffer in blocks, the first of which fails.
   for (int32_t side : {2, 400}) {
-    host::HostContext full;
+    test::ControlledHost full;
     full.AddImage(MakeImage(24, side, side, Bytes(size_t{3} * side * side, 9)));
     errno = 0;
     EXPECT_EQ(full.Save(TheModule(), "/dev/full", record), ResultCode::WERR) << side;

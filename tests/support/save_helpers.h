@@ -11,6 +11,7 @@
 #include "boundary/format_records.h"
 #include "host/code_names.h"
 #include "host/host_context.h"
+#include "support/controlled_host.h"
 #include "support/test_files.h"
 
 namespace test {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_context.h"
+#include "tests/support/controlled_host.h"
 #include "thumbnail/thumb_scaler.h"
 
 namespace {
@@ -72,7 +73,7 @@ class ThumbScalerTest : public ::testing::Test {
  protected:
   // A scaler built with the host's callbacks serving it.
   struct Scaler {
-    Scaler(host::HostContext& host, int32_t boxWidth, int32_t boxHeight, int32_t srcWidth,
+    Scaler(test::ControlledHost& host, int32_t boxWidth, int32_t boxHeight, int32_t srcWidth,
            int32_t srcHeight, int32_t depth = 24, bool keepAlpha = false,
            const uint32_t* palette = nullptr)
         : serving(&host),
@@ -101,7 +102,7 @@ class ThumbScalerTest : public ::testing::Test {
     return Pixels(pixels, pixels + static_cast<size_t>(scaler.outWidth()) * scaler.outHeight());
   }
 
-  host::HostContext host;
+  test::ControlledHost host;
 };
 
 TEST_F(ThumbScalerTest, TakesWholeRowsByTheSingleStep) {
