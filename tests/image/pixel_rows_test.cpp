@@ -246,36 +246,40 @@ TEST(PixelRows, FirstsAndGreyAreThoseOfTheTriples) {
   }
 }
 
-TEST(PixelRows, SwappedTriples) {
+// The changes of triples against a reading triple by triple, in every form this processor runs
+// and through the dispatch.
+TEST(PixelRows, TripleChangesEqualATripleByTripleReading) {
+  struct Case {
+    const char* name;
+    ByteRowFn PixelRowForms::*form;
+    ByteRowFn dispatched;
+    uint32_t targetBytes;
+    void (*expect)(const uint8_t* triple, uint8_t* target);
+  };
+  const Case cases[] = {
+      {"swapped", &PixelRowForms::swapTriples, SwapTriples, 3,
+       [](const uint8_t* triple, uint8_t* target) {
+         target[0] = triple[2];
+         target[1] = triple[1];
+         target[2] = triple[0];
+       }},
+      {"firsts", &PixelRowForms::firstOfTriples, FirstOfTriples, 1,
+       [](const uint8_t* triple, uint8_t* target) { target[0] = triple[0]; }},
+  };
   std::mt19937 random(31);
-  for (uint32_t count : Widths()) {
-    const Bytes triples = RandomBytes(random, 3 * size_t{count});
-    Bytes expected(triples.size());
-    for (uint32_t x = 0; x < count; ++x) {
-      expected[3 * x] = triples[3 * x + 2];
-      expected[3 * x + 1] = triples[3 * x + 1];
-      expected[3 * x + 2] = triples[3 * x];
+  for (const Case& c : cases) {
+    for (uint32_t count : Widths()) {
+      const Bytes triples = RandomBytes(random, 3 * size_t{count});
+      Bytes expected(c.targetBytes * size_t{count});
+      for (uint32_t x = 0; x < count; ++x)
+        c.expect(&triples[3 * x], &expected[c.targetBytes * x]);
+      for (int32_t level : RunnableLevels()) {
+        EXPECT_EQ(Change(PixelRowFormsAt(level).*c.form, triples, count, c.targetBytes), expected)
+            << c.name << ", level " << level << ", width " << count;
+      }
+      EXPECT_EQ(Change(c.dispatched, triples, count, c.targetBytes), expected)
+          << c.name << ", width " << count;
     }
-    for (int32_t level : RunnableLevels()) {
-      EXPECT_EQ(Change(PixelRowFormsAt(level).swapTriples, triples, count, 3), expected)
-          << "level " << level << ", width " << count;
-    }
-    EXPECT_EQ(Change(SwapTriples, triples, count, 3), expected) << "width " << count;
-  }
-}
-
-TEST(PixelRows, FirstsOfTriples) {
-  std::mt19937 random(29);
-  for (uint32_t count : Widths()) {
-    const Bytes triples = RandomBytes(random, 3 * size_t{count});
-    Bytes expected(count);
-    for (uint32_t x = 0; x < count; ++x)
-      expected[x] = triples[3 * x];
-    for (int32_t level : RunnableLevels()) {
-      EXPECT_EQ(Change(PixelRowFormsAt(level).firstOfTriples, triples, count, 1), expected)
-          << "level " << level << ", width " << count;
-    }
-    EXPECT_EQ(Change(FirstOfTriples, triples, count, 1), expected) << "width " << count;
   }
 }
 
