@@ -65,8 +65,7 @@ struct GreyOfEight {
 };
 
 VORM_AVX2_INLINE GreyOfEight GreyWeights(bool swapRedBlue) {
-  return {swapRedBlue ? Dwords(kGreyWeightRed << 16 | kGreyWeightBlue)
-                      : Dwords(kGreyWeightBlue << 16 | kGreyWeightRed)};
+  return {Dwords(OuterGreyWeights(swapRedBlue))};
 }
 
 // Byte 0 of the triple of eight pixels, one in each 32-bit lane: pixel byte 2 when swapped.
@@ -79,7 +78,7 @@ struct FirstOfEight {
 };
 
 VORM_AVX2_INLINE FirstOfEight FirstOfTriple(bool swapRedBlue) {
-  return {_mm_cvtsi32_si128(swapRedBlue ? 16 : 0)};
+  return {_mm_cvtsi32_si128(FirstOfTripleShift(swapRedBlue))};
 }
 
 // One byte of each pixel, 32 pixels a round: byteOfEight gives eight pixels' bytes, one in each

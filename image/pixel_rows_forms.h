@@ -7,9 +7,24 @@
 
 #include <cstdint>
 
+#include "image/colours.h"
+
 using ExpandRowFn = void (*)(const uint8_t* from, uint32_t* pixels, uint32_t count);
 using ByteRowFn = void (*)(const uint8_t* from, uint8_t* to, uint32_t count);
 using PackRowFn = void (*)(const uint8_t* pixels, uint8_t* to, uint32_t count, bool swapRedBlue);
+
+// What the vector forms of PixelsToGrey and PixelsToFirsts take from a pixel, whose bytes 2, 1, 0
+// are the triple's bytes 0, 1, 2 when swapped: the grey weights of pixel bytes 0 and 2 as the
+// low and high 16-bit halves of a 32-bit lane, and the shift that brings the triple's byte 0
+// down from a pixel's lane.
+constexpr uint32_t OuterGreyWeights(bool swapRedBlue) {
+  return swapRedBlue ? kGreyWeightRed << 16 | kGreyWeightBlue
+                     : kGreyWeightBlue << 16 | kGreyWeightRed;
+}
+
+constexpr int FirstOfTripleShift(bool swapRedBlue) {
+  return swapRedBlue ? 16 : 0;
+}
 
 // One form of every change.
 struct PixelRowForms {

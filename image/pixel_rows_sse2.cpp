@@ -71,12 +71,8 @@ struct GreyOfFour {
   }
 };
 
-// The red, green and blue weights go to the triple's bytes 0, 1 and 2, which are pixel bytes
-// 2, 1, 0 when swapped.
 VORM_SSE2_INLINE GreyOfFour GreyWeights(bool swapRedBlue) {
-  return {swapRedBlue ? Dwords(kGreyWeightRed << 16 | kGreyWeightBlue)
-                      : Dwords(kGreyWeightBlue << 16 | kGreyWeightRed),
-          Dwords(kGreyWeightGreen)};
+  return {Dwords(OuterGreyWeights(swapRedBlue)), Dwords(kGreyWeightGreen)};
 }
 
 // Byte 0 of the triple of four pixels, one in each 32-bit lane: pixel byte 2 when swapped.
@@ -89,7 +85,7 @@ struct FirstOfFour {
 };
 
 VORM_SSE2_INLINE FirstOfFour FirstOfTriple(bool swapRedBlue) {
-  return {_mm_cvtsi32_si128(swapRedBlue ? 16 : 0)};
+  return {_mm_cvtsi32_si128(FirstOfTripleShift(swapRedBlue))};
 }
 
 // One byte of each pixel, sixteen pixels a round: byteOfFour gives four pixels' bytes, one in

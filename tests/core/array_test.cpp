@@ -9,6 +9,18 @@
 
 namespace {
 
+// at(index) refuses the index with the exception that names it and the list's count.
+template <typename List>
+void ExpectOutOfRange(List& list, uint32_t index, uint32_t count) {
+  try {
+    list.at(index);
+    FAIL() << "no exception";
+  } catch (const core::corelib_out_of_range& e) {
+    EXPECT_EQ(e.index, index);
+    EXPECT_EQ(e.count, count);
+  }
+}
+
 TEST(Array, FreshArrayOwnsSixtyFourSlots) {
   core::array<unsigned char> bytes;
   EXPECT_EQ(bytes.count, 0u);
@@ -61,13 +73,7 @@ TEST(Array, ReserveCutsOrGrowsExactly) {
 TEST(Array, AtRefusesIndexAtCountWithIndexAndCount) {
   core::array<int> values;
   values.append(7);
-  try {
-    values.at(1);
-    FAIL() << "no exception";
-  } catch (const core::corelib_out_of_range& e) {
-    EXPECT_EQ(e.index, 1u);
-    EXPECT_EQ(e.count, 1u);
-  }
+  ExpectOutOfRange(values, 1, 1);
   EXPECT_THROW(values[0xFFFFFFFF], core::corelib_error);
 }
 
@@ -191,13 +197,7 @@ TEST(PtrArray, GrowthThatWouldWrapThrowsAndLeavesTheListAsItWas) {
 
 TEST(PtrArray, AtOnAnEmptyListThrowsZeroZero) {
   core::ptr_array list(0, 8);
-  try {
-    list.at(0);
-    FAIL() << "no exception";
-  } catch (const core::corelib_out_of_range& e) {
-    EXPECT_EQ(e.index, 0u);
-    EXPECT_EQ(e.count, 0u);
-  }
+  ExpectOutOfRange(list, 0, 0);
 }
 
 }  // namespace

@@ -86,6 +86,16 @@ Bytes Change(ByteRowFn change, const Bytes& from, uint32_t count, uint32_t targe
   return to;
 }
 
+// A change of the forms' table by its member, the function that runs the form this processor
+// chooses, and the bytes it reads and writes per pixel (or sample).
+template <typename Fn>
+struct FormCase {
+  const char* name;
+  uint32_t sourceBytes, targetBytes;
+  Fn PixelRowForms::*form;
+  Fn chosen;
+};
+
 TEST(PixelRows, KnownPixels) {
   const Bytes rgb = {1, 2, 3, 250, 251, 252};
   EXPECT_EQ(Expand(RgbToPixels, rgb, 2), (Pixels{0xFF010203, 0xFFFAFBFC}));
@@ -113,35 +123,17 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
     if (level <= platform::ProbeProcessor()) levels.push_back(level);
   }
   if (levels.empty()) GTEST_SKIP() << "no vector unit";
-  struct Expansion {
-    const char* name;
-    uint32_t sourceBytes;  // per pixel
-    ExpandRowFn PixelRowForms::*form;
-    ExpandRowFn chosen;
+  const FormCase<ExpandRowFn> expansions[] = {
+      {"RGB", 3, 4, &PixelRowForms::rgbToPixels, RgbToPixels},
+      {"grey", 1, 4, &PixelRowForms::greyToPixels, GreyToPixels},
   };
-  const Expansion expansions[] = {
-      {"RGB", 3, &PixelRowForms::rgbToPixels, RgbToPixels},
-      {"grey", 1, &PixelRowForms::greyToPixels, GreyToPixels},
+  const FormCase<PackRowFn> packings[] = {
+      {"triples", 4, 3, &PixelRowForms::pixelsToTriples, PixelsToTriples},
+      {"grey triples", 4, 3, &PixelRowForms::pixelsToGreyTriples, PixelsToGreyTriples},
+      {"grey", 4, 1, &PixelRowForms::pixelsToGrey, PixelsToGrey},
+      {"firsts", 4, 1, &PixelRowForms::pixelsToFirsts, PixelsToFirsts},
   };
-  struct Packing {
-    const char* name;
-    uint32_t targetBytes;  // per pixel
-    PackRowFn PixelRowForms::*form;
-    PackRowFn chosen;
-  };
-  const Packing packings[] = {
-      {"triples", 3, &PixelRowForms::pixelsToTriples, PixelsToTriples},
-      {"grey triples", 3, &PixelRowForms::pixelsToGreyTriples, PixelsToGreyTriples},
-      {"grey", 1, &PixelRowForms::pixelsToGrey, PixelsToGrey},
-      {"firsts", 1, &PixelRowForms::pixelsToFirsts, PixelsToFirsts},
-  };
-  struct ByteChange {
-    const char* name;
-    uint32_t sourceBytes, targetBytes;  // per pixel or sample
-    ByteRowFn PixelRowForms::*form;
-    ByteRowFn chosen;
-  };
-  const ByteChange changes[] = {
+  const FormCase<ByteRowFn> changes[] = {
       {"swapped triples", 3, 3, &PixelRowForms::swapTriples, SwapTriples},
       {"firsts of triples", 3, 1, &PixelRowForms::firstOfTriples, FirstOfTriples},
       {"wide samples", 2, 1, &PixelRowForms::wideSamplesToBytes, WideSamplesToBytes},
@@ -153,7 +145,7 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
     for (uint32_t count : Widths()) {
       const std::string where =
           ", level " + std::to_string(level) + ", width " + std::to_string(count);
-      for (const Expansion& e : expansions) {
+      for (const FormCase<ExpandRowFn>& e : expansions) {
         SCOPED_TRACE(e.name + where);
         const Bytes source = RandomBytes(random, size_t{count} * e.sourceBytes);
         const Pixels expected = Expand(plain.*e.form, source, count);
@@ -162,10 +154,10 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
         EXPECT_EQ(ExpandInPlace(plain.*e.form, source, count), expected);
         EXPECT_EQ(ExpandInPlace(e.chosen, source, count), expected);
       }
-      for (const Packing& p : packings) {
+      for (const FormCase<PackRowFn>& p : packings) {
         for (bool swap : {false, true}) {
           SCOPED_TRACE(p.name + where + (swap ? ", swapped" : ""));
-          const Bytes pixels = RandomBytes(random, 4 * size_t{count});
+          const Bytes pixels = RandomBytes(random, size_t{count} * p.sourceBytes);
           const Bytes expected = Pack(plain.*p.form, pixels, count, swap, p.targetBytes);
           EXPECT_EQ(Pack(vector.*p.form, pixels, count, swap, p.targetBytes), expected);
           EXPECT_EQ(Pack(p.chosen, pixels, count, swap, p.targetBytes), expected);
@@ -174,7 +166,7 @@ TEST(PixelRows, VectorFormsEqualThePlainForms) {
           EXPECT_EQ(PackInPlace(plain.*p.form, pixels, count, swap, 1), expected);
         }
       }
-      for (const ByteChange& c : changes) {
+      for (const FormCase<ByteRowFn>& c : changes) {
         SCOPED_TRACE(c.name + where);
         const Bytes from = RandomBytes(random, size_t{count} * c.sourceBytes);
         const Bytes expected = Change(plain.*c.form, from, count, c.targetBytes);
@@ -246,36 +238,39 @@ TEST(PixelRows, FirstsAndGreyAreThoseOfTheTriples) {
   }
 }
 
-TEST(PixelRows, SwappedTriples) {
+// The changes of triples against a reading triple by triple, in every form this processor runs
+// and through the dispatch.
+TEST(PixelRows, TripleChangesEqualATripleByTripleReading) {
+  struct Case {
+    FormCase<ByteRowFn> change;
+    void (*expect)(const uint8_t* triple, uint8_t* target);
+  };
+  const Case cases[] = {
+      {{"swapped", 3, 3, &PixelRowForms::swapTriples, SwapTriples},
+       [](const uint8_t* triple, uint8_t* target) {
+         target[0] = triple[2];
+         target[1] = triple[1];
+         target[2] = triple[0];
+       }},
+      {{"firsts", 3, 1, &PixelRowForms::firstOfTriples, FirstOfTriples},
+       [](const uint8_t* triple, uint8_t* target) { target[0] = triple[0]; }},
+  };
   std::mt19937 random(31);
-  for (uint32_t count : Widths()) {
-    const Bytes triples = RandomBytes(random, 3 * size_t{count});
-    Bytes expected(triples.size());
-    for (uint32_t x = 0; x < count; ++x) {
-      expected[3 * x] = triples[3 * x + 2];
-      expected[3 * x + 1] = triples[3 * x + 1];
-      expected[3 * x + 2] = triples[3 * x];
+  for (const Case& c : cases) {
+    const FormCase<ByteRowFn>& change = c.change;
+    for (uint32_t count : Widths()) {
+      const Bytes triples = RandomBytes(random, 3 * size_t{count});
+      Bytes expected(change.targetBytes * size_t{count});
+      for (uint32_t x = 0; x < count; ++x)
+        c.expect(&triples[3 * x], &expected[change.targetBytes * x]);
+      for (int32_t level : RunnableLevels()) {
+        EXPECT_EQ(Change(PixelRowFormsAt(level).*change.form, triples, count, change.targetBytes),
+                  expected)
+            << change.name << ", level " << level << ", width " << count;
+      }
+      EXPECT_EQ(Change(change.chosen, triples, count, change.targetBytes), expected)
+          << change.name << ", width " << count;
     }
-    for (int32_t level : RunnableLevels()) {
-      EXPECT_EQ(Change(PixelRowFormsAt(level).swapTriples, triples, count, 3), expected)
-          << "level " << level << ", width " << count;
-    }
-    EXPECT_EQ(Change(SwapTriples, triples, count, 3), expected) << "width " << count;
-  }
-}
-
-TEST(PixelRows, FirstsOfTriples) {
-  std::mt19937 random(29);
-  for (uint32_t count : Widths()) {
-    const Bytes triples = RandomBytes(random, 3 * size_t{count});
-    Bytes expected(count);
-    for (uint32_t x = 0; x < count; ++x)
-      expected[x] = triples[3 * x];
-    for (int32_t level : RunnableLevels()) {
-      EXPECT_EQ(Change(PixelRowFormsAt(level).firstOfTriples, triples, count, 1), expected)
-          << "level " << level << ", width " << count;
-    }
-    EXPECT_EQ(Change(FirstOfTriples, triples, count, 1), expected) << "width " << count;
   }
 }
 

@@ -111,10 +111,7 @@ TEST_P(HostileInput, EveryReadingCallEndsAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileInput,
                          testing::Combine(testing::ValuesIn(kCases), test::BothInputs()),
-                         [](const testing::TestParamInfo<HostileInput::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  test::InputName(std::get<1>(info.param));
-                         });
+                         test::CaseInputTestName<HostileCase>);
 
 }  // namespace
 
@@ -193,9 +190,6 @@ TEST_P(HostileOptions, LoadEndsAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileOptions,
                          testing::Combine(testing::ValuesIn(kRawCases), test::BothInputs()),
-                         [](const testing::TestParamInfo<HostileOptions::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  test::InputName(std::get<1>(info.param));
-                         });
+                         test::CaseInputTestName<RawOptionsCase>);
 
 }  // namespace

@@ -81,10 +81,7 @@ TEST_P(Header, ReadsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Header,
                          testing::Combine(testing::ValuesIn(kCases), test::BothInputs()),
-                         [](const testing::TestParamInfo<Header::ParamType>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  test::InputName(std::get<1>(info.param));
-                         });
+                         test::CaseInputTestName<HeaderCase>);
 
 TEST(HeaderStream, EndFlagIsClearAfterAHeaderInsideTheData) {
   for (Input input : {Input::kFile, Input::kMemory}) {

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "host/host_context.h"
 #include "host/module.h"
@@ -29,6 +30,14 @@ inline auto BothInputs() {
 }
 inline std::string InputTestName(const testing::TestParamInfo<Input>& info) {
   return InputName(info.param);
+}
+
+// Names after a case of a table and the kind of input, for suites over both:
+// INSTANTIATE_TEST_SUITE_P(Cases, Suite, testing::Combine(testing::ValuesIn(kCases),
+//                          test::BothInputs()), test::CaseInputTestName<Case>);
+template <typename Case>
+std::string CaseInputTestName(const testing::TestParamInfo<std::tuple<Case, Input>>& info) {
+  return std::string(std::get<0>(info.param).name) + InputName(std::get<1>(info.param));
 }
 
 }  // namespace test
