@@ -34,8 +34,8 @@ WindowMasks WindowMasksPlain(const uint8_t* window) {
   for (uint32_t word = 0; word < kWindowBytes / 8; ++word) {
     uint64_t bytes;
     std::memcpy(&bytes, window + 8 * word, 8);
-    masks.digits |= GatherHighBits(DigitMarks(bytes)) << (8 * word);
-    masks.blanks |= GatherHighBits(BlankMarks(bytes)) << (8 * word);
+    masks.digits |= static_cast<WindowBits>(GatherHighBits(DigitMarks(bytes)) << (8 * word));
+    masks.blanks |= static_cast<WindowBits>(GatherHighBits(BlankMarks(bytes)) << (8 * word));
   }
   return masks;
 }

@@ -16,8 +16,8 @@ VORM_SSE2 WindowMasks WindowMasksSse2(const uint8_t* window) {
     const __m128i less = _mm_sub_epi8(bytes, zero);
     const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(less, nine), less);
     const __m128i blanks = _mm_cmpeq_epi8(_mm_min_epu8(bytes, space), bytes);
-    masks.digits |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(digits))} << (16 * part);
-    masks.blanks |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(blanks))} << (16 * part);
+    masks.digits |= WindowBits{static_cast<uint16_t>(_mm_movemask_epi8(digits))} << (16 * part);
+    masks.blanks |= WindowBits{static_cast<uint16_t>(_mm_movemask_epi8(blanks))} << (16 * part);
   }
   return masks;
 }

@@ -12,6 +12,10 @@ std::string Window(const std::string& text) {
   return text + std::string(kWindowReach > text.size() ? kWindowReach - text.size() : 0, 'x');
 }
 
+std::string Blanks(uint32_t count) {
+  return std::string(count, ' ');
+}
+
 const uint8_t* Bytes(const std::string& text) {
   return reinterpret_cast<const uint8_t*>(text.data());
 }
@@ -41,11 +45,12 @@ void ExpectScans(const std::vector<WindowCase<Value>>& cases, Scan scan) {
 TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
   ExpectScans<uint32_t>(
       {
-          {"every length up to eight",
-           "1 22 333 4444 55555 666666 7777777 88888888 ",
+          {"lengths up to five", "1 22 333 4444 55555 ", 100, {1, 22, 333, 4444, 55555}, 20},
+          {"lengths six to eight",
+           "666666 7777777 88888888 ",
            100,
-           {1, 22, 333, 4444, 55555, 666666, 7777777, 88888888},
-           44},
+           {666666, 7777777, 88888888},
+           24},
           {"largest of eight digits", "99999999 0 ", 100, {99999999, 0}, 11},
           {"leading zeros", "0 00 0009 ", 100, {0, 0, 9}, 10},
           {"any blanks", "  \n5\t6\0017\x20", 100, {5, 6, 7}, 9},
@@ -55,25 +60,35 @@ TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
           {"a high byte is no blank", "3 \xA0 4 ", 100, {3}, 2},
           {"nine digits are left to the bytes", "7 123456789 8 ", 100, {7}, 2},
           {"a number that does not start with a digit", "x1 ", 100, {}, 0},
-          {"a number up to the last byte is not whole", std::string(63, ' ') + "1 ", 100, {}, 0},
-          {"the last byte ends a number", std::string(61, ' ') + "12 ", 100, {12}, 64},
-          {"blanks only", std::string(80, ' '), 100, {}, 0},
+          {"a number up to the last byte is not whole",
+           Blanks(kWindowBytes - 1) + "1 ",
+           100,
+           {},
+           0},
+          {"the last byte ends a number",
+           Blanks(kWindowBytes - 3) + "12 ",
+           100,
+           {12},
+           kWindowBytes},
+          {"blanks only", Blanks(kWindowReach), 100, {}, 0},
       },
       ScanSampleWindow);
 }
 
 TEST(ScanBitmapWindow, TakesTheDigitsAmongBlanks) {
-  const std::string run = "0123456789012345678901234567890123456789012345678901234567890123";
+  std::string run;
+  for (uint32_t i = 0; i < kWindowBytes; ++i)
+    run.push_back(static_cast<char>('0' + i % 10));
   std::vector<uint8_t> runBlack;
   for (char digit : run)
     runBlack.push_back(digit != '0');
   ExpectScans<uint8_t>(
       {
-          {"a window of digits", run, 64, runBlack, 64},
+          {"a window of digits", run, kWindowBytes, runBlack, kWindowBytes},
           {"part of a window of digits", run, 10, {runBlack.begin(), runBlack.begin() + 10}, 10},
-          {"blanks between", "0 1\n2  x1", 64, {0, 1, 1}, 5},
+          {"blanks between", "0 1\n2  x1", kWindowBytes, {0, 1, 1}, 5},
           {"no more than asked", "1 0 1 1", 3, {1, 0, 1}, 5},
-          {"junk first", "#1", 64, {}, 0},
+          {"junk first", "#1", kWindowBytes, {}, 0},
       },
       ScanBitmapWindow);
 }

@@ -12,8 +12,8 @@ namespace {
 WindowMasks ByBytes(const uint8_t* window) {
   WindowMasks masks{0, 0};
   for (uint32_t i = 0; i < kWindowBytes; ++i) {
-    if (window[i] >= '0' && window[i] <= '9') masks.digits |= uint64_t{1} << i;
-    if (window[i] <= 0x20) masks.blanks |= uint64_t{1} << i;
+    if (window[i] >= '0' && window[i] <= '9') masks.digits |= WindowBits{1} << i;
+    if (window[i] <= 0x20) masks.blanks |= WindowBits{1} << i;
   }
   return masks;
 }
