@@ -1,11 +1,14 @@
 // The ASCII samples of a window of buffered bytes taken at once: the masks of the digits and the
 // blanks show where every number starts and ends, so the numbers are converted independently of
-// each other instead of each scan starting where the last one ended.
+// each other instead of each scan starting where the last one ended. Each scan has a plain form
+// and one for processors of level 3 (SSE2), which give the same answers; the scan picks the form
+// by the processor level probed at load.
 #ifndef VORM_PNM_SAMPLE_BLOCK_H
 #define VORM_PNM_SAMPLE_BLOCK_H
 
 #include <cstdint>
 
+#include "platform/processor_level.h"
 #include "pnm/window_masks.h"
 
 // The bytes a sample scan may read from where it starts: the window and the eight bytes that
@@ -17,13 +20,28 @@ inline constexpr uint32_t kWindowReach = kWindowBytes + 8;
 // holds whole with the blank that ends each, before the first byte that is neither a digit nor
 // a blank and before any longer number. The answer is how many; *next is set after the blank
 // that ended the last one. 0 leaves the reading to the one-sample path.
-uint32_t ScanSampleWindow(const uint8_t* at, uint32_t* values, uint32_t count,
-                          const uint8_t** next);
+uint32_t ScanSampleWindowPlain(const uint8_t* at, uint32_t* values, uint32_t count,
+                               const uint8_t** next);
+uint32_t ScanSampleWindowSse2(const uint8_t* at, uint32_t* values, uint32_t count,
+                              const uint8_t** next);
+inline uint32_t ScanSampleWindow(const uint8_t* at, uint32_t* values, uint32_t count,
+                                 const uint8_t** next) {
+  return ProcessorRunsSse2() ? ScanSampleWindowSse2(at, values, count, next)
+                             : ScanSampleWindowPlain(at, values, count, next);
+}
 
 // Up to count P1 digits (1 black for any digit but '0', 0 for '0') from the window at at
 // (kWindowBytes bytes there), as reading them one after another would yield them: the digits
 // among the blanks before the first byte that is neither. The answer is how many; *next is set
 // after the last digit taken.
-uint32_t ScanBitmapWindow(const uint8_t* at, uint8_t* black, uint32_t count, const uint8_t** next);
+uint32_t ScanBitmapWindowPlain(const uint8_t* at, uint8_t* black, uint32_t count,
+                               const uint8_t** next);
+uint32_t ScanBitmapWindowSse2(const uint8_t* at, uint8_t* black, uint32_t count,
+                              const uint8_t** next);
+inline uint32_t ScanBitmapWindow(const uint8_t* at, uint8_t* black, uint32_t count,
+                                 const uint8_t** next) {
+  return ProcessorRunsSse2() ? ScanBitmapWindowSse2(at, black, count, next)
+                             : ScanBitmapWindowPlain(at, black, count, next);
+}
 
 #endif

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/processor_level.h"
-
 namespace {
 
 constexpr uint64_t kHighBits = 0x8080808080808080;
@@ -38,8 +36,4 @@ WindowMasks WindowMasksPlain(const uint8_t* window) {
     masks.blanks |= static_cast<WindowBits>(GatherHighBits(BlankMarks(bytes)) << (8 * word));
   }
   return masks;
-}
-
-WindowMasks WindowMasksOf(const uint8_t* window) {
-  return ProcessorRunsSse2() ? WindowMasksSse2(window) : WindowMasksPlain(window);
 }

@@ -1,7 +1,6 @@
 // Where the digits and the blanks (bytes up to 0x20) lie in a window of as many bytes as a
 // register has bits: bit i of each mask stands for byte i. A plain form and a vector form for
-// processors of level 3 (SSE2) give the same masks; WindowMasksOf picks the form by the processor
-// level probed at load.
+// processors of level 3 (SSE2) give the same masks.
 #ifndef VORM_PNM_WINDOW_MASKS_H
 #define VORM_PNM_WINDOW_MASKS_H
 
@@ -31,7 +30,15 @@ inline uint32_t LowestBit(WindowBits bits) {
   }
 }
 
-WindowMasks WindowMasksOf(const uint8_t* window);
+// The index of the highest bit set in bits, which is not 0.
+inline uint32_t HighestBit(WindowBits bits) {
+  if constexpr (sizeof(WindowBits) == 8) {
+    return 63 - static_cast<uint32_t>(__builtin_clzll(bits));
+  } else {
+    return 31 - static_cast<uint32_t>(__builtin_clz(bits));
+  }
+}
+
 WindowMasks WindowMasksPlain(const uint8_t* window);
 WindowMasks WindowMasksSse2(const uint8_t* window);
 

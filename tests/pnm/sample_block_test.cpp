@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/processor.h"
 #include "pnm/sample_block.h"
 
 namespace {
@@ -29,16 +30,25 @@ struct WindowCase {
   long next;  // bytes consumed
 };
 
-// Each case's window scanned: the values taken and the bytes consumed.
-template <typename Value, typename Scan>
-void ExpectScans(const std::vector<WindowCase<Value>>& cases, Scan scan) {
-  for (const WindowCase<Value>& c : cases) {
-    const std::string window = Window(c.text);
-    std::vector<Value> values(c.count, 0xEE);
-    const uint8_t* next = nullptr;
-    values.resize(scan(Bytes(window), values.data(), c.count, &next));
-    EXPECT_EQ(values, c.values) << c.name;
-    EXPECT_EQ(next - Bytes(window), c.next) << c.name;
+template <typename Value>
+using ScanFn = uint32_t (*)(const uint8_t*, Value*, uint32_t, const uint8_t**);
+
+// Each case's window scanned by every form this processor runs: the values taken and the bytes
+// consumed.
+template <typename Value>
+void ExpectScans(const std::vector<WindowCase<Value>>& cases, ScanFn<Value> plain,
+                 ScanFn<Value> sse2) {
+  std::vector<ScanFn<Value>> forms = {plain};
+  if (platform::ProbeProcessor() >= 3) forms.push_back(sse2);
+  for (ScanFn<Value> scan : forms) {
+    for (const WindowCase<Value>& c : cases) {
+      const std::string window = Window(c.text);
+      std::vector<Value> values(c.count, 0xEE);
+      const uint8_t* next = nullptr;
+      values.resize(scan(Bytes(window), values.data(), c.count, &next));
+      EXPECT_EQ(values, c.values) << c.name;
+      EXPECT_EQ(next - Bytes(window), c.next) << c.name;
+    }
   }
 }
 
@@ -72,7 +82,7 @@ TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
            kWindowBytes},
           {"blanks only", Blanks(kWindowReach), 100, {}, 0},
       },
-      ScanSampleWindow);
+      ScanSampleWindowPlain, ScanSampleWindowSse2);
 }
 
 TEST(ScanBitmapWindow, TakesTheDigitsAmongBlanks) {
@@ -90,7 +100,7 @@ TEST(ScanBitmapWindow, TakesTheDigitsAmongBlanks) {
           {"no more than asked", "1 0 1 1", 3, {1, 0, 1}, 5},
           {"junk first", "#1", kWindowBytes, {}, 0},
       },
-      ScanBitmapWindow);
+      ScanBitmapWindowPlain, ScanBitmapWindowSse2);
 }
 
 }  // namespace

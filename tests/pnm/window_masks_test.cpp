@@ -19,7 +19,7 @@ WindowMasks ByBytes(const uint8_t* window) {
 }
 
 TEST(WindowMasks, EveryFormAsByteByByte) {
-  std::vector<WindowMasks (*)(const uint8_t*)> forms = {WindowMasksPlain, WindowMasksOf};
+  std::vector<WindowMasks (*)(const uint8_t*)> forms = {WindowMasksPlain};
   if (platform::ProbeProcessor() >= 3) forms.push_back(WindowMasksSse2);
   // The bytes at the edges of both classes, and any byte at all.
   static const uint8_t kEdges[] = {0x00, 0x01, 0x1F, 0x20, 0x21, '/',  '0',  '5',  '9',
