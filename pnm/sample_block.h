@@ -1,7 +1,7 @@
 // The ASCII samples of a window of buffered bytes taken at once: the masks of the digits and the
 // blanks show where every number starts and ends, so the numbers are converted independently of
 // each other instead of each scan starting where the last one ended. Each scan has a plain form
-// and one for processors of level 3 (SSE2), which give the same answers; the scan picks the form
+// and one for processors of level 3 (SSE2), which give the same answers; ScanForm picks the form
 // by the processor level probed at load.
 #ifndef VORM_PNM_SAMPLE_BLOCK_H
 #define VORM_PNM_SAMPLE_BLOCK_H
@@ -15,6 +15,16 @@
 // the conversion of its last number loads.
 inline constexpr uint32_t kWindowReach = kWindowBytes + 8;
 
+template <typename Value>
+using WindowScanFn = uint32_t (*)(const uint8_t* at, Value* values, uint32_t count,
+                                  const uint8_t** next);
+
+// The form of a scan that this processor runs.
+template <typename Value>
+inline WindowScanFn<Value> ScanForm(WindowScanFn<Value> plain, WindowScanFn<Value> sse2) {
+  return ProcessorRunsSse2() ? sse2 : plain;
+}
+
 // Up to count numbers from the window at at (kWindowReach bytes there), as reading them one
 // after another from at would yield them: the numbers of up to eight digits that the window
 // holds whole with the blank that ends each, before the first byte that is neither a digit nor
@@ -24,11 +34,6 @@ uint32_t ScanSampleWindowPlain(const uint8_t* at, uint32_t* values, uint32_t cou
                                const uint8_t** next);
 uint32_t ScanSampleWindowSse2(const uint8_t* at, uint32_t* values, uint32_t count,
                               const uint8_t** next);
-inline uint32_t ScanSampleWindow(const uint8_t* at, uint32_t* values, uint32_t count,
-                                 const uint8_t** next) {
-  return ProcessorRunsSse2() ? ScanSampleWindowSse2(at, values, count, next)
-                             : ScanSampleWindowPlain(at, values, count, next);
-}
 
 // Up to count P1 digits (1 black for any digit but '0', 0 for '0') from the window at at
 // (kWindowBytes bytes there), as reading them one after another would yield them: the digits
@@ -38,10 +43,5 @@ uint32_t ScanBitmapWindowPlain(const uint8_t* at, uint8_t* black, uint32_t count
                                const uint8_t** next);
 uint32_t ScanBitmapWindowSse2(const uint8_t* at, uint8_t* black, uint32_t count,
                               const uint8_t** next);
-inline uint32_t ScanBitmapWindow(const uint8_t* at, uint8_t* black, uint32_t count,
-                                 const uint8_t** next) {
-  return ProcessorRunsSse2() ? ScanBitmapWindowSse2(at, black, count, next)
-                             : ScanBitmapWindowPlain(at, black, count, next);
-}
 
 #endif

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "pnm/sample_block.h"
+#include "pnm/window_masks.h"
 
 // The bits below the first byte that is neither a digit nor a blank (all of them if none).
 inline WindowBits BeforeOther(const WindowMasks& masks) {

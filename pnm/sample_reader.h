@@ -76,10 +76,11 @@ inline uint32_t ReadRun(ByteSource& source, Value* values, uint32_t count, Scan 
 // them, else one by one; a long one, or one past the buffered bytes, byte by byte.
 inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint32_t* values, uint32_t count) {
+    const auto scanWindow = ScanForm<uint32_t>(ScanSampleWindowPlain, ScanSampleWindowSse2);
     uint32_t read = 0;
     while (read < count) {
       if (static_cast<uint32_t>(end - *next) >= kWindowReach) {
-        const uint32_t taken = ScanSampleWindow(*next, values + read, count - read, next);
+        const uint32_t taken = scanWindow(*next, values + read, count - read, next);
         read += taken;
         if (taken != 0) continue;
       }
@@ -100,9 +101,10 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
 // buffered bytes byte by byte.
 inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint8_t* black, uint32_t count) {
+    const auto scanWindow = ScanForm<uint8_t>(ScanBitmapWindowPlain, ScanBitmapWindowSse2);
     uint32_t read = 0;
     while (read < count && static_cast<uint32_t>(end - *next) >= kWindowBytes) {
-      const uint32_t taken = ScanBitmapWindow(*next, black + read, count - read, next);
+      const uint32_t taken = scanWindow(*next, black + read, count - read, next);
       if (taken == 0) break;
       read += taken;
     }

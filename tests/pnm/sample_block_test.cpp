@@ -30,17 +30,14 @@ struct WindowCase {
   long next;  // bytes consumed
 };
 
-template <typename Value>
-using ScanFn = uint32_t (*)(const uint8_t*, Value*, uint32_t, const uint8_t**);
-
 // Each case's window scanned by every form this processor runs: the values taken and the bytes
 // consumed.
 template <typename Value>
-void ExpectScans(const std::vector<WindowCase<Value>>& cases, ScanFn<Value> plain,
-                 ScanFn<Value> sse2) {
-  std::vector<ScanFn<Value>> forms = {plain};
+void ExpectScans(const std::vector<WindowCase<Value>>& cases, WindowScanFn<Value> plain,
+                 WindowScanFn<Value> sse2) {
+  std::vector<WindowScanFn<Value>> forms = {plain};
   if (platform::ProbeProcessor() >= 3) forms.push_back(sse2);
-  for (ScanFn<Value> scan : forms) {
+  for (WindowScanFn<Value> scan : forms) {
     for (const WindowCase<Value>& c : cases) {
       const std::string window = Window(c.text);
       std::vector<Value> values(c.count, 0xEE);
