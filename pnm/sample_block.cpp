@@ -2,12 +2,12 @@
 
 #include "pnm/sample_block_scans.h"
 
-uint32_t ScanSampleWindowPlain(const uint8_t* at, uint32_t* values, uint32_t count,
-                               const uint8_t** next) {
-  return ScanSampleWindowBy<WindowMasksPlain>(at, values, count, next);
+uint32_t ScanSampleWindowsPlain(const uint8_t* at, const uint8_t* end, uint32_t* values,
+                                uint32_t count, const uint8_t** next) {
+  return ScanSampleWindowsBy<WindowMasksPlain>(at, end, values, count, next);
 }
 
-uint32_t ScanBitmapWindowPlain(const uint8_t* at, uint8_t* black, uint32_t count,
-                               const uint8_t** next) {
-  return ScanBitmapWindowBy<WindowMasksPlain>(at, black, count, next);
+uint32_t ScanBitmapWindowsPlain(const uint8_t* at, const uint8_t* end, uint8_t* black,
+                                uint32_t count, const uint8_t** next) {
+  return ScanBitmapWindowsBy<WindowMasksPlain>(at, end, black, count, next);
 }

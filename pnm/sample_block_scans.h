@@ -90,4 +90,39 @@ inline uint32_t ScanBitmapWindowBy(const uint8_t* at, uint8_t* black, uint32_t c
   return taken;
 }
 
+// Windows one after another from at while the bytes up to end hold a scan's reach (kReach) and
+// each window gives values, as scanOne takes them: up to count values; *next is set after the
+// last one taken. One call for a run of windows keeps the masks' constants and the loop's state
+// in registers.
+template <uint32_t kReach, typename Value, typename ScanOne>
+inline uint32_t ScanWindows(const uint8_t* at, const uint8_t* end, Value* values, uint32_t count,
+                            const uint8_t** next, ScanOne scanOne) {
+  uint32_t read = 0;
+  while (read < count && static_cast<uint32_t>(end - at) >= kReach) {
+    const uint32_t taken = scanOne(at, values + read, count - read, &at);
+    if (taken == 0) break;
+    read += taken;
+  }
+  *next = at;
+  return read;
+}
+
+template <WindowMasks (*kMasksOf)(const uint8_t*)>
+inline uint32_t ScanSampleWindowsBy(const uint8_t* at, const uint8_t* end, uint32_t* values,
+                                    uint32_t count, const uint8_t** next) {
+  const auto scanOne = [](const uint8_t* in, uint32_t* out, uint32_t most, const uint8_t** after) {
+    return ScanSampleWindowBy<kMasksOf>(in, out, most, after);
+  };
+  return ScanWindows<kWindowReach>(at, end, values, count, next, scanOne);
+}
+
+template <WindowMasks (*kMasksOf)(const uint8_t*)>
+inline uint32_t ScanBitmapWindowsBy(const uint8_t* at, const uint8_t* end, uint8_t* black,
+                                    uint32_t count, const uint8_t** next) {
+  const auto scanOne = [](const uint8_t* in, uint8_t* out, uint32_t most, const uint8_t** after) {
+    return ScanBitmapWindowBy<kMasksOf>(in, out, most, after);
+  };
+  return ScanWindows<kWindowBytes>(at, end, black, count, next, scanOne);
+}
+
 #endif

@@ -6,14 +6,16 @@
 #include "pnm/sample_block_scans.h"
 #include "pnm/window_masks_sse2.h"
 
-VORM_SSE2 __attribute__((flatten)) uint32_t ScanSampleWindowSse2(const uint8_t* at,
-                                                                 uint32_t* values, uint32_t count,
-                                                                 const uint8_t** next) {
-  return ScanSampleWindowBy<WindowMasksSse2Inline>(at, values, count, next);
+VORM_SSE2 __attribute__((flatten)) uint32_t ScanSampleWindowsSse2(const uint8_t* at,
+                                                                  const uint8_t* end,
+                                                                  uint32_t* values, uint32_t count,
+                                                                  const uint8_t** next) {
+  return ScanSampleWindowsBy<WindowMasksSse2Inline>(at, end, values, count, next);
 }
 
-VORM_SSE2 __attribute__((flatten)) uint32_t ScanBitmapWindowSse2(const uint8_t* at, uint8_t* black,
-                                                                 uint32_t count,
-                                                                 const uint8_t** next) {
-  return ScanBitmapWindowBy<WindowMasksSse2Inline>(at, black, count, next);
+VORM_SSE2 __attribute__((flatten)) uint32_t ScanBitmapWindowsSse2(const uint8_t* at,
+                                                                  const uint8_t* end,
+                                                                  uint8_t* black, uint32_t count,
+                                                                  const uint8_t** next) {
+  return ScanBitmapWindowsBy<WindowMasksSse2Inline>(at, end, black, count, next);
 }

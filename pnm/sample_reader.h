@@ -76,14 +76,11 @@ inline uint32_t ReadRun(ByteSource& source, Value* values, uint32_t count, Scan 
 // them, else one by one; a long one, or one past the buffered bytes, byte by byte.
 inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint32_t* values, uint32_t count) {
-    const auto scanWindow = ScanForm<uint32_t>(ScanSampleWindowPlain, ScanSampleWindowSse2);
+    const auto scanWindows = ScanForm<uint32_t>(ScanSampleWindowsPlain, ScanSampleWindowsSse2);
     uint32_t read = 0;
     while (read < count) {
-      if (static_cast<uint32_t>(end - *next) >= kWindowReach) {
-        const uint32_t taken = scanWindow(*next, values + read, count - read, next);
-        read += taken;
-        if (taken != 0) continue;
-      }
+      read += scanWindows(*next, end, values + read, count - read, next);
+      if (read == count) break;
       const uint8_t* const at = SkipBlanks(*next, end);
       const uint32_t taken = end - at >= 4 ? ShortNumber(at, &values[read]) : 0;
       if (taken == 0) break;
@@ -101,13 +98,8 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
 // buffered bytes byte by byte.
 inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint8_t* black, uint32_t count) {
-    const auto scanWindow = ScanForm<uint8_t>(ScanBitmapWindowPlain, ScanBitmapWindowSse2);
-    uint32_t read = 0;
-    while (read < count && static_cast<uint32_t>(end - *next) >= kWindowBytes) {
-      const uint32_t taken = scanWindow(*next, black + read, count - read, next);
-      if (taken == 0) break;
-      read += taken;
-    }
+    uint32_t read = ScanForm<uint8_t>(ScanBitmapWindowsPlain, ScanBitmapWindowsSse2)(
+        *next, end, black, count, next);
     while (read < count) {
       const uint8_t* const at = SkipBlanks(*next, end);
       if (at == end || !IsDigit(*at)) break;

@@ -15,6 +15,9 @@ using WindowBits = uint32_t;
 #endif
 
 inline constexpr uint32_t kWindowBytes = 8 * sizeof(WindowBits);
+// The bytes a sample scan may read from where it starts: the window and the eight bytes that
+// the conversion of its last number loads.
+inline constexpr uint32_t kWindowReach = kWindowBytes + 8;
 
 struct WindowMasks {
   WindowBits digits;

@@ -17,6 +17,13 @@ std::string Blanks(uint32_t count) {
   return std::string(count, ' ');
 }
 
+std::string Repeated(const std::string& text, uint32_t times) {
+  std::string repeated;
+  for (uint32_t i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
 const uint8_t* Bytes(const std::string& text) {
   return reinterpret_cast<const uint8_t*>(text.data());
 }
@@ -42,14 +49,15 @@ void ExpectScans(const std::vector<WindowCase<Value>>& cases, WindowScanFn<Value
       const std::string window = Window(c.text);
       std::vector<Value> values(c.count, 0xEE);
       const uint8_t* next = nullptr;
-      values.resize(scan(Bytes(window), values.data(), c.count, &next));
+      values.resize(
+          scan(Bytes(window), Bytes(window) + window.size(), values.data(), c.count, &next));
       EXPECT_EQ(values, c.values) << c.name;
       EXPECT_EQ(next - Bytes(window), c.next) << c.name;
     }
   }
 }
 
-TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
+TEST(ScanSampleWindows, TakeTheNumbersEachWindowHoldsWhole) {
   ExpectScans<uint32_t>(
       {
           {"lengths up to five", "1 22 333 4444 55555 ", 100, {1, 22, 333, 4444, 55555}, 20},
@@ -78,26 +86,35 @@ TEST(ScanSampleWindow, TakesTheNumbersTheWindowHoldsWhole) {
            {12},
            kWindowBytes},
           {"blanks only", Blanks(kWindowReach), 100, {}, 0},
+          {"windows one after another", Repeated("7 ", kWindowBytes) + "xxxxxxxx", 100,
+           std::vector<uint32_t>(kWindowBytes, 7), 2 * kWindowBytes},
+          {"the windows stop at the first that gives none",
+           Repeated("7 ", kWindowBytes / 2) + "# 8 " + Blanks(kWindowBytes), 100,
+           std::vector<uint32_t>(kWindowBytes / 2, 7), kWindowBytes},
       },
-      ScanSampleWindowPlain, ScanSampleWindowSse2);
+      ScanSampleWindowsPlain, ScanSampleWindowsSse2);
 }
 
-TEST(ScanBitmapWindow, TakesTheDigitsAmongBlanks) {
+TEST(ScanBitmapWindows, TakeTheDigitsAmongBlanks) {
   std::string run;
   for (uint32_t i = 0; i < kWindowBytes; ++i)
     run.push_back(static_cast<char>('0' + i % 10));
   std::vector<uint8_t> runBlack;
   for (char digit : run)
     runBlack.push_back(digit != '0');
+  std::vector<uint8_t> twoRunsBlack = runBlack;
+  twoRunsBlack.insert(twoRunsBlack.end(), runBlack.begin(), runBlack.end());
   ExpectScans<uint8_t>(
       {
           {"a window of digits", run, kWindowBytes, runBlack, kWindowBytes},
+          {"windows one after another", run + run, 2 * kWindowBytes, twoRunsBlack,
+           2 * kWindowBytes},
           {"part of a window of digits", run, 10, {runBlack.begin(), runBlack.begin() + 10}, 10},
           {"blanks between", "0 1\n2  x1", kWindowBytes, {0, 1, 1}, 5},
           {"no more than asked", "1 0 1 1", 3, {1, 0, 1}, 5},
           {"junk first", "#1", kWindowBytes, {}, 0},
       },
-      ScanBitmapWindowPlain, ScanBitmapWindowSse2);
+      ScanBitmapWindowsPlain, ScanBitmapWindowsSse2);
 }
 
 }  // namespace
