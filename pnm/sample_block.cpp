@@ -4,10 +4,10 @@
 
 uint32_t ScanSampleWindowsPlain(const uint8_t* at, const uint8_t* end, uint32_t* values,
                                 uint32_t count, const uint8_t** next) {
-  return ScanSampleWindowsBy<WindowMasksPlain>(at, end, values, count, next);
+  return ScanWindows<kWindowReach>(at, end, values, count, next, WindowScan<WindowMasksPlain>{});
 }
 
 uint32_t ScanBitmapWindowsPlain(const uint8_t* at, const uint8_t* end, uint8_t* black,
                                 uint32_t count, const uint8_t** next) {
-  return ScanBitmapWindowsBy<WindowMasksPlain>(at, end, black, count, next);
+  return ScanWindows<kWindowBytes>(at, end, black, count, next, WindowScan<WindowMasksPlain>{});
 }

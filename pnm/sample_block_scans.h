@@ -53,45 +53,48 @@ inline uint32_t TakeNumbers(const uint8_t* at, WindowBits starts, const WindowBi
   return static_cast<uint32_t>(value - values);
 }
 
+// One window scanned with the masks of kMasksOf: its numbers into 32-bit values (P2, P3), or its
+// digits into one byte a pixel (P1).
 template <WindowMasks (*kMasksOf)(const uint8_t*)>
-inline uint32_t ScanSampleWindowBy(const uint8_t* at, uint32_t* values, uint32_t count,
-                                   const uint8_t** next) {
-  const WindowMasks masks = kMasksOf(at);
-  const WindowBits digits = masks.digits & BeforeOther(masks);
-  // A digit is a number's first where the byte before it is none (the window starts where a
-  // number may), its last where a blank follows within the window.
-  const WindowBits starts = digits & ~(digits << 1);
-  const WindowBits ends = digits & (masks.blanks >> 1);
-  const WindowBits fours = digits & digits >> 1 & digits >> 2 & digits >> 3;
-  if ((fours & digits >> 4) == 0) return TakeNumbers<4>(at, starts, ends, values, count, next);
-  return TakeNumbers<8>(at, starts, ends, values, count, next);
-}
-
-template <WindowMasks (*kMasksOf)(const uint8_t*)>
-inline uint32_t ScanBitmapWindowBy(const uint8_t* at, uint8_t* black, uint32_t count,
-                                   const uint8_t** next) {
-  const WindowMasks masks = kMasksOf(at);
-  WindowBits digits = masks.digits & BeforeOther(masks);
-  if (digits == ~WindowBits{0} && count >= kWindowBytes) {
-    // Digits run together over the whole window: one pixel per byte.
-    for (uint32_t i = 0; i < kWindowBytes; ++i)
-      black[i] = at[i] != '0';
-    *next = at + kWindowBytes;
-    return kWindowBytes;
+struct WindowScan {
+  uint32_t operator()(const uint8_t* at, uint32_t* values, uint32_t count,
+                      const uint8_t** next) const {
+    const WindowMasks masks = kMasksOf(at);
+    const WindowBits digits = masks.digits & BeforeOther(masks);
+    // A digit is a number's first where the byte before it is none (the window starts where a
+    // number may), its last where a blank follows within the window.
+    const WindowBits starts = digits & ~(digits << 1);
+    const WindowBits ends = digits & (masks.blanks >> 1);
+    const WindowBits fours = digits & digits >> 1 & digits >> 2 & digits >> 3;
+    if ((fours & digits >> 4) == 0) return TakeNumbers<4>(at, starts, ends, values, count, next);
+    return TakeNumbers<8>(at, starts, ends, values, count, next);
   }
-  uint32_t taken = 0;
-  uint32_t after = 0;
-  for (; digits != 0 && taken < count; digits &= digits - 1) {
-    const uint32_t i = LowestBit(digits);
-    black[taken++] = at[i] != '0';
-    after = i + 1;
-  }
-  *next = at + after;
-  return taken;
-}
 
-// Windows one after another from at while the bytes up to end hold a scan's reach (kReach) and
-// each window gives values, as scanOne takes them: up to count values; *next is set after the
+  uint32_t operator()(const uint8_t* at, uint8_t* black, uint32_t count,
+                      const uint8_t** next) const {
+    const WindowMasks masks = kMasksOf(at);
+    WindowBits digits = masks.digits & BeforeOther(masks);
+    if (digits == ~WindowBits{0} && count >= kWindowBytes) {
+      // Digits run together over the whole window: one pixel per byte.
+      for (uint32_t i = 0; i < kWindowBytes; ++i)
+        black[i] = at[i] != '0';
+      *next = at + kWindowBytes;
+      return kWindowBytes;
+    }
+    uint32_t taken = 0;
+    uint32_t after = 0;
+    for (; digits != 0 && taken < count; digits &= digits - 1) {
+      const uint32_t i = LowestBit(digits);
+      black[taken++] = at[i] != '0';
+      after = i + 1;
+    }
+    *next = at + after;
+    return taken;
+  }
+};
+
+// Windows one after another from at while the bytes up to end hold a scan's reach (kReach) and each
+// window gives values, as scanOne takes them: up to count values; *next is set after the
 // last one taken. One call for a run of windows keeps the masks' constants and the loop's state
 // in registers.
 template <uint32_t kReach, typename Value, typename ScanOne>
@@ -105,24 +108,6 @@ inline uint32_t ScanWindows(const uint8_t* at, const uint8_t* end, Value* values
   }
   *next = at;
   return read;
-}
-
-template <WindowMasks (*kMasksOf)(const uint8_t*)>
-inline uint32_t ScanSampleWindowsBy(const uint8_t* at, const uint8_t* end, uint32_t* values,
-                                    uint32_t count, const uint8_t** next) {
-  const auto scanOne = [](const uint8_t* in, uint32_t* out, uint32_t most, const uint8_t** after) {
-    return ScanSampleWindowBy<kMasksOf>(in, out, most, after);
-  };
-  return ScanWindows<kWindowReach>(at, end, values, count, next, scanOne);
-}
-
-template <WindowMasks (*kMasksOf)(const uint8_t*)>
-inline uint32_t ScanBitmapWindowsBy(const uint8_t* at, const uint8_t* end, uint8_t* black,
-                                    uint32_t count, const uint8_t** next) {
-  const auto scanOne = [](const uint8_t* in, uint8_t* out, uint32_t most, const uint8_t** after) {
-    return ScanBitmapWindowBy<kMasksOf>(in, out, most, after);
-  };
-  return ScanWindows<kWindowBytes>(at, end, black, count, next, scanOne);
 }
 
 #endif

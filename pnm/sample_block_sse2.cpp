@@ -10,12 +10,14 @@ VORM_SSE2 __attribute__((flatten)) uint32_t ScanSampleWindowsSse2(const uint8_t*
                                                                   const uint8_t* end,
                                                                   uint32_t* values, uint32_t count,
                                                                   const uint8_t** next) {
-  return ScanSampleWindowsBy<WindowMasksSse2Inline>(at, end, values, count, next);
+  return ScanWindows<kWindowReach>(at, end, values, count, next,
+                                   WindowScan<WindowMasksSse2Inline>{});
 }
 
 VORM_SSE2 __attribute__((flatten)) uint32_t ScanBitmapWindowsSse2(const uint8_t* at,
                                                                   const uint8_t* end,
                                                                   uint8_t* black, uint32_t count,
                                                                   const uint8_t** next) {
-  return ScanBitmapWindowsBy<WindowMasksSse2Inline>(at, end, black, count, next);
+  return ScanWindows<kWindowBytes>(at, end, black, count, next,
+                                   WindowScan<WindowMasksSse2Inline>{});
 }
