@@ -20,7 +20,7 @@ bool ReadBitmapDigitByBytes(ByteSource& source, uint8_t* black);
 // whole and for a number of a form their scans leave.
 
 // The weights of a number's first three digits by its length: samples up to 999 are read from
-// eight bytes at once, without a branch on how many digits they have.
+// four bytes at once, without a branch on how many digits they have.
 inline constexpr uint32_t kDigitWeights[4][3] = {{0, 0, 0}, {1, 0, 0}, {10, 1, 0}, {100, 10, 1}};
 
 // The first byte from at on that is above 0x20, or end.
@@ -30,23 +30,23 @@ inline const uint8_t* SkipBlanks(const uint8_t* at, const uint8_t* end) {
   return at;
 }
 
-// A number of one to three digits at the start of the eight bytes from at on, and the byte
-// that ends it: its value, and the bytes it takes with that byte; 0 when the bytes start
-// otherwise (no digit, or a longer number).
+// A number of one to three digits at the start of the four bytes from at on, and the byte that
+// ends it: its value, and the bytes it takes with that byte; 0 when the bytes start otherwise
+// (no digit, or a longer number). One 32-bit word holds them on every target.
 inline uint32_t ShortNumber(const uint8_t* at, uint32_t* value) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lowest");
-  uint64_t bytes;
-  std::memcpy(&bytes, at, 8);
-  bytes ^= 0x3030303030303030;  // '0' to '9' become 0 to 9
+  uint32_t bytes;
+  std::memcpy(&bytes, at, 4);
+  bytes ^= 0x30303030;  // '0' to '9' become 0 to 9
   // Bit 7 of each byte set where it is no digit: its value less '0' (by the exclusive or) is
   // 10 or more, or has bit 7 set.
-  const uint64_t other =
-      (((bytes & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | bytes) & 0x8080808080808080;
-  const uint32_t length = other == 0 ? 8 : static_cast<uint32_t>(__builtin_ctzll(other)) / 8;
-  if (length == 0 || length > 3) return 0;
+  const uint32_t other = (((bytes & 0x7F7F7F7F) + 0x76767676) | bytes) & 0x80808080;
+  if (other == 0) return 0;
+  const auto length = static_cast<uint32_t>(__builtin_ctz(other)) / 8;
+  if (length == 0) return 0;
   const uint32_t* weights = kDigitWeights[length];
-  *value = static_cast<uint32_t>((bytes & 0xFF) * weights[0] + (bytes >> 8 & 0xFF) * weights[1] +
-                                 (bytes >> 16 & 0xFF) * weights[2]);
+  *value = (bytes & 0xFF) * weights[0] + (bytes >> 8 & 0xFF) * weights[1] +
+           (bytes >> 16 & 0xFF) * weights[2];
   return length + 1;
 }
 
@@ -76,15 +76,13 @@ inline uint32_t ReadRun(ByteSource& source, Value* values, uint32_t count, Scan 
 // them, else one by one; a long one, or one past the buffered bytes, byte by byte.
 inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint32_t* values, uint32_t count) {
+    const auto scanWindows = ScanForm<uint32_t>(ScanSampleWindowsPlain, ScanSampleWindowsSse2);
     uint32_t read = 0;
     while (read < count) {
-      if (static_cast<uint32_t>(end - *next) >= kWindowReach) {
-        const uint32_t taken = ScanSampleWindow(*next, values + read, count - read, next);
-        read += taken;
-        if (taken != 0) continue;
-      }
+      read += scanWindows(*next, end, values + read, count - read, next);
+      if (read == count) break;
       const uint8_t* const at = SkipBlanks(*next, end);
-      const uint32_t taken = end - at >= 8 ? ShortNumber(at, &values[read]) : 0;
+      const uint32_t taken = end - at >= 4 ? ShortNumber(at, &values[read]) : 0;
       if (taken == 0) break;
       *next = at + taken;
       ++read;
@@ -100,12 +98,8 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
 // buffered bytes byte by byte.
 inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint8_t* black, uint32_t count) {
-    uint32_t read = 0;
-    while (read < count && static_cast<uint32_t>(end - *next) >= kWindowBytes) {
-      const uint32_t taken = ScanBitmapWindow(*next, black + read, count - read, next);
-      if (taken == 0) break;
-      read += taken;
-    }
+    uint32_t read = ScanForm<uint8_t>(ScanBitmapWindowsPlain, ScanBitmapWindowsSse2)(
+        *next, end, black, count, next);
     while (read < count) {
       const uint8_t* const at = SkipBlanks(*next, end);
       if (at == end || !IsDigit(*at)) break;

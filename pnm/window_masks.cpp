@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/processor_level.h"
-
 namespace {
 
 constexpr uint64_t kHighBits = 0x8080808080808080;
@@ -34,12 +32,8 @@ WindowMasks WindowMasksPlain(const uint8_t* window) {
   for (uint32_t word = 0; word < kWindowBytes / 8; ++word) {
     uint64_t bytes;
     std::memcpy(&bytes, window + 8 * word, 8);
-    masks.digits |= GatherHighBits(DigitMarks(bytes)) << (8 * word);
-    masks.blanks |= GatherHighBits(BlankMarks(bytes)) << (8 * word);
+    masks.digits |= static_cast<WindowBits>(GatherHighBits(DigitMarks(bytes)) << (8 * word));
+    masks.blanks |= static_cast<WindowBits>(GatherHighBits(BlankMarks(bytes)) << (8 * word));
   }
   return masks;
-}
-
-WindowMasks WindowMasksOf(const uint8_t* window) {
-  return ProcessorRunsSse2() ? WindowMasksSse2(window) : WindowMasksPlain(window);
 }

@@ -6,7 +6,9 @@
 
 #include "core/allocate.h"
 #include "core/byte_counts.h"
+#include "core/sse2_target.h"
 #include "image/palette_index.h"
+#include "platform/processor_level.h"
 
 namespace {
 
@@ -162,6 +164,39 @@ __attribute__((noinline)) void CarryAlong(const TwoLevels levels, const uint8_t*
   }
 }
 
+// The entries and errors of all pixels of a row of two grey entries, from their values, and
+// unless it is the last row the shares of the row below, which make its received errors: each
+// pixel apart from the others, so that the compiler makes vector code of both loops.
+inline void SettleRow(const TwoLevels& levels, uint8_t* targetRow, uint32_t width, bool lastRow,
+                      int32_t* received, int32_t* below) {
+  for (uint32_t x = 0; x < width; ++x) {
+    const bool isLow = levels.IsLow(received[x]);
+    targetRow[x] = static_cast<uint8_t>(isLow ? levels.lowIndex : levels.lowIndex ^ 1);
+    received[x] -= isLow ? levels.low : levels.high;
+  }
+  if (lastRow) return;
+  received[0] = received[width - 1] = 0;
+  const int32_t* errors = received;
+  below[0] = width > 1 ? 3 * errors[1] / 16 : 0;
+  for (uint32_t x = 1; x + 1 < width; ++x)
+    below[x] = errors[x - 1] / 16 + 5 * errors[x] / 16 + 3 * errors[x + 1] / 16;
+  if (width > 1) below[width - 1] = errors[width - 2] / 16;
+}
+
+using SettleRowFn = void (*)(const TwoLevels&, uint8_t*, uint32_t, bool, int32_t*, int32_t*);
+
+void SettleRowPlain(const TwoLevels& levels, uint8_t* targetRow, uint32_t width, bool lastRow,
+                    int32_t* received, int32_t* below) {
+  SettleRow(levels, targetRow, width, lastRow, received, below);
+}
+
+// The 32-bit builds' baseline has no vector unit: this form is compiled for SSE2.
+VORM_SSE2 __attribute__((flatten)) void SettleRowSse2(const TwoLevels& levels, uint8_t* targetRow,
+                                                      uint32_t width, bool lastRow,
+                                                      int32_t* received, int32_t* below) {
+  SettleRow(levels, targetRow, width, lastRow, received, below);
+}
+
 // The same for two grey entries, in three passes a row: the values along the row, the one
 // serial pass, where each carries 7/16 of its error to the next; the entries and errors of all
 // pixels at once; and the shares of the row below, which make its received errors.
@@ -172,21 +207,11 @@ void DiffuseTwoGreys(const DitherTarget& target, const uint8_t* source, uint32_t
                      uint32_t targetStride, uint32_t width, uint32_t height,
                      const uint8_t (*palette)[4], int32_t* received, int32_t* below) {
   const TwoLevels levels(target);
+  const SettleRowFn settle = ProcessorRunsSse2() ? SettleRowSse2 : SettleRowPlain;
   uint8_t* targetRow = target.buffer;
   for (uint32_t y = 0; y < height; ++y, source += sourceStride, targetRow += targetStride) {
     CarryAlong<Bits>(levels, source, width, palette, received);
-    for (uint32_t x = 0; x < width; ++x) {
-      const bool isLow = levels.IsLow(received[x]);
-      targetRow[x] = static_cast<uint8_t>(isLow ? levels.lowIndex : levels.lowIndex ^ 1);
-      received[x] -= isLow ? levels.low : levels.high;
-    }
-    if (y + 1 == height) continue;
-    received[0] = received[width - 1] = 0;
-    const int32_t* errors = received;
-    below[0] = width > 1 ? 3 * errors[1] / 16 : 0;
-    for (uint32_t x = 1; x + 1 < width; ++x)
-      below[x] = errors[x - 1] / 16 + 5 * errors[x] / 16 + 3 * errors[x + 1] / 16;
-    if (width > 1) below[width - 1] = errors[width - 2] / 16;
+    settle(levels, targetRow, width, y + 1 == height, received, below);
     std::swap(received, below);
   }
 }

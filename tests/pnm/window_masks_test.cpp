@@ -12,14 +12,14 @@ namespace {
 WindowMasks ByBytes(const uint8_t* window) {
   WindowMasks masks{0, 0};
   for (uint32_t i = 0; i < kWindowBytes; ++i) {
-    if (window[i] >= '0' && window[i] <= '9') masks.digits |= uint64_t{1} << i;
-    if (window[i] <= 0x20) masks.blanks |= uint64_t{1} << i;
+    if (window[i] >= '0' && window[i] <= '9') masks.digits |= WindowBits{1} << i;
+    if (window[i] <= 0x20) masks.blanks |= WindowBits{1} << i;
   }
   return masks;
 }
 
 TEST(WindowMasks, EveryFormAsByteByByte) {
-  std::vector<WindowMasks (*)(const uint8_t*)> forms = {WindowMasksPlain, WindowMasksOf};
+  std::vector<WindowMasks (*)(const uint8_t*)> forms = {WindowMasksPlain};
   if (platform::ProbeProcessor() >= 3) forms.push_back(WindowMasksSse2);
   // The bytes at the edges of both classes, and any byte at all.
   static const uint8_t kEdges[] = {0x00, 0x01, 0x1F, 0x20, 0x21, '/',  '0',  '5',  '9',
