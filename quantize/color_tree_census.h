@@ -10,6 +10,7 @@
 #include "core/allocate.h"
 #include "quantize/color_cubes.h"
 #include "quantize/color_paths.h"
+#include "quantize/zeroed_pages.h"
 
 // Filing a pixel gives it to the leaf of its cube at the current depth, creating the nodes on
 // the way, and adds 2^levelShift[level] to the weight of every node it passes; before a pixel,
@@ -59,8 +60,6 @@ class TreeCensus {
         !totals_.TryReset(cubes * lanes_) || !totalled_.TryReset(totalledWords)) {
       return false;
     }
-    std::fill_n(entered_.get(), words, uint32_t{0});
-    std::fill_n(recent_.get(), cubes, RecentTally{});
     // The census with cuts clears a cube's totals when its recent sums first go there: most
     // cubes of a small picture never fill them, and their totals are never touched.
     if (uncut_) std::fill_n(totals_.get(), cubes * lanes_, CubeTotal{});
@@ -305,11 +304,13 @@ class TreeCensus {
   uint32_t colours_ = 0;
   uint32_t cells_[9] = {};  // cubes entered at each level
   size_t first_[9] = {};    // each level's first word
-  // 32-bit words, which every target shifts in one register.
-  core::scoped_buffer<uint32_t> entered_;
+  // 32-bit words, which every target shifts in one register. This and the recent tallies are
+  // the census's large tables (2 MiB each at depth 8), every part of which a picture of many
+  // colours touches: they come zeroed in whole pages.
+  ZeroedPages<uint32_t> entered_;
   const uint32_t tallyLevel_;
   const uint32_t tallyShift_;  // from a level-8 path to a cube of the tally level
-  core::scoped_buffer<RecentTally> recent_;
+  ZeroedPages<RecentTally> recent_;
   const bool uncut_;
   const uint32_t lanes_;
   const bool tallies_;

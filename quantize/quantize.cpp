@@ -6,32 +6,12 @@
 
 #include "callbacks/pacing.h"
 #include "core/byte_counts.h"
-#include "platform/page_allocator.h"
 #include "quantize/color_tree.h"
 #include "quantize/palette_mapping.h"
 #include "quantize/reduce_indexed.h"
+#include "quantize/zeroed_pages.h"
 
 namespace {
-
-// The block of pages that becomes the image's pixels, released unless handed over.
-class PageBuffer {
- public:
-  explicit PageBuffer(size_t bytes)
-      : block_(static_cast<uint8_t*>(platform::AllocatePages(bytes))) {}
-  PageBuffer(const PageBuffer&) = delete;
-  PageBuffer& operator=(const PageBuffer&) = delete;
-  ~PageBuffer() { platform::FreePages(block_); }
-
-  uint8_t* get() const { return block_; }
-  uint8_t* Release() {
-    uint8_t* block = block_;
-    block_ = nullptr;
-    return block;
-  }
-
- private:
-  uint8_t* block_;
-};
 
 // The host's callback behind the tree's reports: the tree's value v is reported as current
 // v + 1 of 100. A zero low byte in the answer cancels the reduction.
@@ -109,8 +89,8 @@ int32_t Quantize(Image& image, uint32_t n) {
   std::optional<uint32_t> targetBytes =
       targetStride ? core::BufferBytes(*targetStride, image.height) : std::nullopt;
   if (!sourceStride || !targetBytes || *targetBytes == 0) return -1;
-  PageBuffer target(*targetBytes);
-  if (target.get() == nullptr) return -1;
+  ZeroedPages<uint8_t> target;  // the pages that become the image's pixels
+  if (!target.TryReset(*targetBytes)) return -1;
 
   const uint32_t width = static_cast<uint32_t>(image.width);
   const uint32_t height = static_cast<uint32_t>(image.height);

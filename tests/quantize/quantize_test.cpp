@@ -283,7 +283,9 @@ TEST(Quantize, TreeOutOfMemoryIsMinusOneAndQuiet) {
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
       if (failures == 0) {
         EXPECT_GE(result, 1) << "no block refused";
-        EXPECT_GE(granted, 5) << "the census or filing, cubes, levels, groups and nodes";
+        // The census's two large tables come from whole pages, which these refusals do not
+        // reach; its totals come from blocks.
+        EXPECT_GE(granted, 4) << "the census's totals or filing, cubes, levels, groups, nodes";
         break;
       }
       EXPECT_EQ(result, -1);
