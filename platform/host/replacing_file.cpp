@@ -153,6 +153,7 @@ bool ReplacingFile::Create(const std::string& target, std::string* error) {
     if (descriptor_ >= 0) {
       target_ = target;
       path_ = path;
+      forcedStopTicket_ = RemoveOnForcedStop(path_.c_str());
       return true;
     }
     if (errno != EEXIST) break;
@@ -193,6 +194,8 @@ void ReplacingFile::Discard() {
   descriptor_ = -1;
   if (!path_.empty()) std::remove(path_.c_str());
   path_.clear();
+  ForgetOnForcedStop(forcedStopTicket_);
+  forcedStopTicket_ = -1;
 }
 
 }  // namespace platform

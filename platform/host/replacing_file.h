@@ -44,6 +44,7 @@ class ReplacingFile {
   std::string target_;
   std::string path_;
   int descriptor_ = -1;
+  int forcedStopTicket_ = -1;  // the new file's place in platform::RemoveOnForcedStop
 };
 
 }  // namespace platform
