@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "platform/host/stop_signals.h"
 
@@ -147,12 +148,14 @@ ReplacingFile::~ReplacingFile() {
 bool ReplacingFile::Create(const std::string& target, std::string* error) {
   Discard();
   const std::string prefix = NewFilePrefix(target);
+  // Copied before the file is made: nothing that can throw comes between its making and its
+  // record in path_.
+  target_ = target;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = prefix + UniqueSuffix();
     descriptor_ = CreateExclusive(path, target);
     if (descriptor_ >= 0) {
-      target_ = target;
-      path_ = path;
+      path_ = std::move(path);
       forcedStopTicket_ = RemoveOnForcedStop(path_.c_str());
       return true;
     }
