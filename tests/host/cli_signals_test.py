@@ -179,6 +179,8 @@ def sweep():
                           "an output neither old nor whole: %s" % now)
                     check(label, result.returncode != 0 or len(whole) == len(outputs),
                           "exit 0 but %s not written" % sorted(set(outputs) - set(whole)))
+                    check(label, result.returncode != 1 or len(whole) < len(outputs),
+                          "exit 1 but every output written: %r" % said)
                     # A failure says which file and why.
                     check(label, result.returncode != 1 or
                           re.search(r"^\S.*: .*(out of memory|OMEM|IERR)", said, re.M),
