@@ -43,24 +43,28 @@ def ended(process, timeout=10):
 
 
 # A second stop ends a program whose work does not stop at the first (here a module that never
-# returns): at once, with 128 + the second signal, its unfinished file removed.
+# returns): at once, with 128 + the second signal, its unfinished files removed. Each row: the
+# signals, the words after the verb's inputs (OUT, or the batch's folder), the new files that
+# appear before the module is called.
 def second_stop():
-    rows = [("SIGINT twice", signal.SIGINT, signal.SIGINT, ["convert"]),
-            ("SIGTERM then SIGINT", signal.SIGTERM, signal.SIGINT, ["convert"]),
-            ("SIGHUP twice in info", signal.SIGHUP, signal.SIGHUP, ["info"])]
+    inputs = [small, write(path("second.ppm"), contents(small)), write(path("third.ppm"),
+                                                                    contents(small))]
+    rows = [("SIGINT twice", signal.SIGINT, signal.SIGINT, ["convert", small, "out.ppm"], 1),
+            ("SIGTERM then SIGINT", signal.SIGTERM, signal.SIGINT,
+             ["convert", small, "out.ppm"], 1),
+            ("SIGINT twice in a batch of three at once", signal.SIGINT, signal.SIGINT,
+             ["convert", "--format", "ppm", "--out", ".", "-j", "3"] + inputs, 3),
+            ("SIGHUP twice in info", signal.SIGHUP, signal.SIGHUP, ["info", small], 0)]
     if not NATIVE:
         # Wine turns SIGINT alone into a console event; the others end it at once.
         rows = [row for row in rows if row[1] == row[2] == signal.SIGINT]
-    for name, first, second, verb in rows:
+    for name, first, second, words, unfinished in rows:
         with case_of(name):
             hang = folder("hang-" + name.replace(" ", "-"), {"out.ppm": old})
-            words = verb + [small] + ([path(hang, "out.ppm")] if verb == ["convert"] else [])
-            process = start("--module", HANGING, *words, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE)
-            # The new file appears before the module is called.
+            process = subprocess.Popen(runner + [HOST, "--module", HANGING] + words, cwd=hang,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             deadline = time.time() + 30
-            while (verb == ["convert"] and leftovers(hang, ["out.ppm"]) == [] and
-                   time.time() < deadline):
+            while len(leftovers(hang, ["out.ppm"])) < unfinished and time.time() < deadline:
                 time.sleep(0.01)
             time.sleep(0.3 if NATIVE else 2)
             process.send_signal(first)
