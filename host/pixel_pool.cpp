@@ -1,5 +1,7 @@
 #include "host/pixel_pool.h"
 
+#include <new>
+
 #include "platform/page_allocator.h"
 
 namespace host {
@@ -48,7 +50,14 @@ void PixelPool::Give(void* buffer, uint64_t bytes) {
   }
   while (kept_.size() >= mostBuffers_ || keptBytes_ + bytes > mostBytes_)
     ReleaseOldest();
-  kept_.push_back({buffer, bytes});
+  // Buffers come back from destructors: without the memory to note it, the buffer is
+  // released rather than an exception thrown.
+  try {
+    kept_.push_back({buffer, bytes});
+  } catch (const std::bad_alloc&) {
+    platform::FreePages(buffer);
+    return;
+  }
   keptBytes_ += bytes;
 }
 

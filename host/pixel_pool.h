@@ -29,7 +29,7 @@ class PixelPool {
   // refuses.
   void* Take(uint64_t bytes);
   // Takes back a buffer of bytes bytes from Take: kept, or released when the pool is full
-  // (the buffers kept longest go first).
+  // (the buffers kept longest go first) or has no memory left to note it. Never throws.
   void Give(void* buffer, uint64_t bytes);
 
   size_t keptBuffers() const;

@@ -121,7 +121,11 @@ def conversions():
              ["dir/a.pgm", "dir/b.pgm"]),
             ("memory mode", pictures, {"out.ppm": old},
              ["convert", "--memory", "a.ppm", "out.ppm"], ["out.ppm"]),
-            ("a thumbnail", pictures, {}, ["thumb", "--box", "2x2", "b.ppm", "t.ppm"], ["t.ppm"])]
+            ("a thumbnail", pictures, {}, ["thumb", "--box", "2x2", "b.ppm", "t.ppm"], ["t.ppm"]),
+            # 4 MB of pixels come from the host's pool of pages, not the heap.
+            ("a picture of pooled pages",
+             {"g.pgm": b"P5\n1024 1024\n255\n" + bytes(range(256)) * 4096}, {"out.pgm": old},
+             ["convert", "g.pgm", "out.pgm"], ["out.pgm"])]
 
 
 def prepare(name, pictures, targets):
