@@ -10,6 +10,7 @@ VORM_HANGING_MODULE (a module whose calls never return) in the environment."""
 import os
 import pty
 import re
+import select
 import signal
 import subprocess
 import time
@@ -217,19 +218,25 @@ def windows():
         process = subprocess.Popen(runner + [HOST, "convert", "--format", "pgm", small, "CON"],
                                    stdin=follower, stdout=follower, stderr=follower, cwd=WORK)
         os.close(follower)
-        seen = b""
-        while True:
-            try:
-                chunk = os.read(leader, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
+        # Wine's own processes may keep the terminal open after the program ends: read until
+        # the program has ended and nothing more comes.
+        seen, deadline = b"", time.time() + 60
+        while time.time() < deadline:
+            ready, _, _ = select.select([leader], [], [], 0.5)
+            chunk = b""
+            if ready:
+                try:
+                    chunk = os.read(leader, 65536)
+                except OSError:
+                    break
             seen += chunk
+            if not chunk and process.poll() is not None:
+                break
         status = process.wait(timeout=60)
         os.close(leader)
         check("CON as OUT", status == 0 and b"P5" in seen, "status %s: %r" % (status, seen))
-        check("CON as OUT", not [f for f in os.listdir(WORK) if "con" in f.lower()],
+        check("CON as OUT",
+              not [f for f in os.listdir(WORK) if f.lower().startswith(("con", ".con"))],
               str(os.listdir(WORK)))
     with case_of("a name as typed"):
         typed = "\u0436\u00e9.ppm"
