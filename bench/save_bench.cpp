@@ -72,6 +72,42 @@ void BM_ColorTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorTree)->Arg(8)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The whole reduction to dithered black and white of a 32-bit picture of the arguments' size,
+// as a save to PBM runs it: filing, shrinking, the palette and the diffusion. Small pictures
+// show what it costs whatever the size.
+void BM_Reduction(benchmark::State& state) {
+  const auto width = static_cast<uint32_t>(state.range(0));
+  const auto height = static_cast<uint32_t>(state.range(1));
+  std::vector<uint8_t> pixels = PhotoPixels(width, height, 4);
+  std::vector<uint8_t> target(size_t{width} * height);
+  uint8_t palette[256][4] = {};
+  TreeImage image;
+  image.source = pixels.data();
+  image.sourceStride = width * 4;
+  image.pixelBytes = 4;
+  image.width = width;
+  image.height = height;
+  image.target = target.data();
+  image.targetStride = width;
+  image.palette = palette;
+  for (auto _ : state) {
+    ColorTree tree(image, nullptr, 0);
+    tree.Begin(2, 8);
+    if (tree.AddPixels() != ColorTree::Outcome::kDone ||
+        tree.Shrink(2) != ColorTree::Outcome::kDone) {
+      state.SkipWithError("reduction");
+    }
+    MapToPalette(tree, 2, true, true);
+    benchmark::DoNotOptimize(target.data());
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_Reduction)
+    ->Args({160, 120})
+    ->Args({640, 480})
+    ->Args({2000, 1500})
+    ->Unit(benchmark::kMillisecond);
+
 // Error diffusion of a 1024 x 768 picture through a tree built once.
 void BM_DitherTrueColor(benchmark::State& state) {
   TreeSetup setup(4);

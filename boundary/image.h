@@ -61,11 +61,13 @@ class Image {
   PaletteBlock paletteBlock = {};
   core::basic_string infoText;
   core::array<unsigned char> extraBytes;
-  uint8_t hostBytes1116[8] = {};
-  int32_t hostValueA = -1;
-  uint8_t hostBytes1128[8] = {};
-  int32_t hostValueB = 10;
-  uint8_t hostBytes1140[4] = {};
+  // The host's own fields, opaque because the module never reads them: only their starting
+  // values, given here, are the module's to set.
+  uint8_t hostReserved1[8] = {};
+  int32_t hostWord1 = -1;
+  uint8_t hostReserved2[8] = {};
+  int32_t hostWord2 = 10;
+  uint8_t hostReserved3[4] = {};
   double xResolution = 72.0;  // pixels per inch
   double yResolution = 72.0;
 
@@ -94,11 +96,11 @@ VORM_ASSERT_OFFSET(Image, metafile, 20)
 VORM_ASSERT_OFFSET(Image, paletteBlock, 24)
 VORM_ASSERT_OFFSET(Image, infoText, 1068)
 VORM_ASSERT_OFFSET(Image, extraBytes, 1092)
-VORM_ASSERT_OFFSET(Image, hostBytes1116, 1116)
-VORM_ASSERT_OFFSET(Image, hostValueA, 1124)
-VORM_ASSERT_OFFSET(Image, hostBytes1128, 1128)
-VORM_ASSERT_OFFSET(Image, hostValueB, 1136)
-VORM_ASSERT_OFFSET(Image, hostBytes1140, 1140)
+VORM_ASSERT_OFFSET(Image, hostReserved1, 1116)
+VORM_ASSERT_OFFSET(Image, hostWord1, 1124)
+VORM_ASSERT_OFFSET(Image, hostReserved2, 1128)
+VORM_ASSERT_OFFSET(Image, hostWord2, 1136)
+VORM_ASSERT_OFFSET(Image, hostReserved3, 1140)
 VORM_ASSERT_OFFSET(Image, xResolution, 1144)
 VORM_ASSERT_OFFSET(Image, yResolution, 1152)
 VORM_ASSERT_SIZE(Image, 1160);

@@ -6,7 +6,8 @@
 #   include/vorm/                    the host kit's headers: boundary/, core/, platform/
 #   lib/libvorm_kit.a                the host kit's library
 #   lib/cmake/vorm/                  the CMake package: find_package(vorm) (cmake/vormConfig.cmake.in)
-#   share/doc/vorm/                  README.md, LICENSE, RELEASE-NOTES.md, docs/ (the hosting
+#   lib/pkgconfig/vorm.pc            the same kit for pkg-config (cmake/vorm.pc.in)
+#   share/doc/vorm/                  README.md, CONTRIBUTING.md, LICENSE, RELEASE-NOTES.md, docs/ (the hosting
 #                                    guide, and its example in docs/example/)
 # Windows, flat: vorm.dll, vorm-host.exe and the three C++ run-time DLLs that both load side by
 # side in DIR (Windows finds a program's DLLs in its own folder), the documents beside them,
@@ -63,7 +64,32 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vormConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/vormConfigVersion.cmake
         DESTINATION ${VORM_INSTALL_PACKAGEDIR} COMPONENT kit)
 
-install(FILES README.md LICENSE RELEASE-NOTES.md DESTINATION ${VORM_INSTALL_DOCROOT}
+# The same kit for pkg-config (cmake/vorm.pc.in): what vorm::kit carries, as flags.
+set(VORM_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH VORM_PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${VORM_INSTALL_PKGCONFIGDIR}
+     ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" VORM_PC_TO_PREFIX "${VORM_PC_TO_PREFIX}")
+list(JOIN VORM_SANITIZER_FLAGS " " sanitizer_flags)
+set(VORM_PC_FLAGS)
+set(VORM_PC_LIBS)
+if(sanitizer_flags)
+  set(VORM_PC_FLAGS " ${sanitizer_flags}")
+  set(VORM_PC_LIBS " ${sanitizer_flags}")
+endif()
+if(WIN32)
+  # The metafile handle is released through gdi32, which CMake links by default and the
+  # compiler alone does not.
+  string(APPEND VORM_PC_LIBS " -shared-libgcc -lgdi32")
+elseif(CMAKE_DL_LIBS)
+  string(APPEND VORM_PC_LIBS " -l${CMAKE_DL_LIBS}")
+endif()
+list(TRANSFORM runtime_dll_files PREPEND "\${prefix}/" OUTPUT_VARIABLE pc_dlls)
+list(JOIN pc_dlls " " VORM_PC_RUNTIME_DLLS)
+configure_file(cmake/vorm.pc.in ${CMAKE_CURRENT_BINARY_DIR}/vorm.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vorm.pc DESTINATION ${VORM_INSTALL_PKGCONFIGDIR}
+        COMPONENT kit)
+
+install(FILES README.md CONTRIBUTING.md LICENSE RELEASE-NOTES.md DESTINATION ${VORM_INSTALL_DOCROOT}
         COMPONENT documents)
 # The guide links the kit's headers by their place in the tree (../boundary/exports.h); the
 # installed copy links them where the kit puts them.

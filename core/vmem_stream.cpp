@@ -106,16 +106,6 @@ uint64_t VMemStream::ReadValue(int width) {
   return value;
 }
 
-uint16_t VMemStream::ReadU16() {
-  return static_cast<uint16_t>(ReadValue(2));
-}
-uint32_t VMemStream::ReadU32() {
-  return static_cast<uint32_t>(ReadValue(4));
-}
-uint64_t VMemStream::ReadU64() {
-  return ReadValue(8);
-}
-
 uint32_t VMemStream::Read(void* destination, uint32_t itemSize, uint32_t itemCount) {
   if (itemSize == 0 || itemCount == 0) return 0;
   // 64-bit: item size times count may pass 2^32.
@@ -167,16 +157,6 @@ uint32_t VMemStream::WriteValue(uint64_t value, int width) {
   uint8_t bytes[8];
   LayOut(value, width, bytes);
   return Write(bytes, static_cast<uint32_t>(width), 1);
-}
-
-uint32_t VMemStream::WriteU16(uint16_t value) {
-  return WriteValue(value, 2);
-}
-uint32_t VMemStream::WriteU32(uint32_t value) {
-  return WriteValue(value, 4);
-}
-uint32_t VMemStream::WriteU64(uint64_t value) {
-  return WriteValue(value, 8);
 }
 
 // Grows a full writer's block by at least needed bytes (and at least growBy). A failed or

@@ -28,15 +28,9 @@ class VMemStream : public VStream {
   int64_t Tell() override;
   uint64_t Size() override;
   uint8_t GetByte() override;
-  uint16_t ReadU16() override;
-  uint32_t ReadU32() override;
-  uint64_t ReadU64() override;
   uint32_t Read(void* destination, uint32_t itemSize, uint32_t itemCount) override;
   char* ReadLine(char* buffer, int32_t size) override;
   void PutByte(uint8_t byte) override;
-  uint32_t WriteU16(uint16_t value) override;
-  uint32_t WriteU32(uint32_t value) override;
-  uint32_t WriteU64(uint64_t value) override;
   uint32_t Write(const void* source, uint32_t itemSize, uint32_t itemCount) override;
   int32_t PutString(const char* text) override;
   int32_t Printf(const char* format, ...) override VORM_PRINTF_FORMAT(2, 3);
@@ -58,9 +52,11 @@ class VMemStream : public VStream {
   uint32_t growBy = 0;    // least growth of a writer's block
   uint32_t capacity = 0;  // bytes of the block now allocated
 
+ protected:
+  uint64_t ReadValue(int width) override;
+  uint32_t WriteValue(uint64_t value, int width) override;
+
  private:
-  uint64_t ReadValue(int width);
-  uint32_t WriteValue(uint64_t value, int width);
   bool Grow(uint64_t needed);
 };
 

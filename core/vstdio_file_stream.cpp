@@ -83,16 +83,6 @@ uint64_t VStdioFileStream::ReadValue(int width) {
   return Assemble(bytes, width);
 }
 
-uint16_t VStdioFileStream::ReadU16() {
-  return static_cast<uint16_t>(ReadValue(2));
-}
-uint32_t VStdioFileStream::ReadU32() {
-  return static_cast<uint32_t>(ReadValue(4));
-}
-uint64_t VStdioFileStream::ReadU64() {
-  return ReadValue(8);
-}
-
 uint32_t VStdioFileStream::Read(void* destination, uint32_t itemSize, uint32_t itemCount) {
   if (itemSize == 0 || itemCount == 0) return 0;
   return static_cast<uint32_t>(std::fread(destination, itemSize, itemCount, file));
@@ -110,16 +100,6 @@ uint32_t VStdioFileStream::WriteValue(uint64_t value, int width) {
   uint8_t bytes[8];
   LayOut(value, width, bytes);
   return static_cast<uint32_t>(std::fwrite(bytes, static_cast<size_t>(width), 1, file));
-}
-
-uint32_t VStdioFileStream::WriteU16(uint16_t value) {
-  return WriteValue(value, 2);
-}
-uint32_t VStdioFileStream::WriteU32(uint32_t value) {
-  return WriteValue(value, 4);
-}
-uint32_t VStdioFileStream::WriteU64(uint64_t value) {
-  return WriteValue(value, 8);
 }
 
 uint32_t VStdioFileStream::Write(const void* source, uint32_t itemSize, uint32_t itemCount) {

@@ -22,15 +22,9 @@ class VStdioFileStream : public VStream {
   uint64_t Size() override;
   uint32_t ModTime() override;
   uint8_t GetByte() override;
-  uint16_t ReadU16() override;
-  uint32_t ReadU32() override;
-  uint64_t ReadU64() override;
   uint32_t Read(void* destination, uint32_t itemSize, uint32_t itemCount) override;
   char* ReadLine(char* buffer, int32_t size) override;
   void PutByte(uint8_t byte) override;
-  uint32_t WriteU16(uint16_t value) override;
-  uint32_t WriteU32(uint32_t value) override;
-  uint32_t WriteU64(uint64_t value) override;
   uint32_t Write(const void* source, uint32_t itemSize, uint32_t itemCount) override;
   int32_t PutString(const char* text) override;
   int32_t Printf(const char* format, ...) override VORM_PRINTF_FORMAT(2, 3);
@@ -40,13 +34,14 @@ class VStdioFileStream : public VStream {
 
   std::FILE* file = nullptr;  // owned; null when opening failed
 
+ protected:
+  uint64_t ReadValue(int width) override;
+  uint32_t WriteValue(uint64_t value, int width) override;
+
  private:
   static constexpr size_t kWriteBufferBytes = 256 * 1024;
   // Writes of this many bytes and more pass by the buffer.
   static constexpr uint32_t kWholeWriteBytes = 64 * 1024;
-
-  uint64_t ReadValue(int width);
-  uint32_t WriteValue(uint64_t value, int width);
 
   core::scoped_buffer<char> writeBuffer_;  // the file's buffer when it is written
   bool wholeWriteFailed_ = false;          // a write past the buffer came short

@@ -31,16 +31,18 @@ class VStream {
   virtual uint64_t Size() = 0;
   virtual uint32_t ModTime();
   virtual uint8_t GetByte() = 0;
-  virtual uint16_t ReadU16() = 0;
-  virtual uint32_t ReadU32() = 0;
-  virtual uint64_t ReadU64() = 0;
+  // 16-, 32- and 64-bit values in the stream's byte order; 0 when the data ends first.
+  uint16_t ReadU16();
+  uint32_t ReadU32();
+  uint64_t ReadU64();
   // Whole items read; a partial item at the end is consumed but not counted.
   virtual uint32_t Read(void* destination, uint32_t itemSize, uint32_t itemCount) = 0;
   virtual char* ReadLine(char* buffer, int32_t size) = 0;
   virtual void PutByte(uint8_t byte) = 0;
-  virtual uint32_t WriteU16(uint16_t value) = 0;
-  virtual uint32_t WriteU32(uint32_t value) = 0;
-  virtual uint32_t WriteU64(uint64_t value) = 0;
+  // The same values written: 1 when written whole, else 0.
+  uint32_t WriteU16(uint16_t value);
+  uint32_t WriteU32(uint32_t value);
+  uint32_t WriteU64(uint64_t value);
   virtual uint32_t Write(const void* source, uint32_t itemSize, uint32_t itemCount) = 0;
   virtual int32_t PutString(const char* text) = 0;
   virtual int32_t Printf(const char* format, ...) VORM_PRINTF_FORMAT(2, 3) = 0;
@@ -56,6 +58,10 @@ class VStream {
   uint8_t bigEndian = 0;
 
  protected:
+  // A value of width bytes (2, 4 or 8) read or written, as the U16, U32 and U64 forms above
+  // answer.
+  virtual uint64_t ReadValue(int width) = 0;
+  virtual uint32_t WriteValue(uint64_t value, int width) = 0;
   // The width bytes of a multi-byte value in this stream's byte order, and back.
   void LayOut(uint64_t value, int width, uint8_t* bytes) const;
   uint64_t Assemble(const uint8_t* bytes, int width) const;

@@ -15,7 +15,7 @@ namespace host {
 // A format the host knows by name and file extension.
 struct FileFormat {
   const char* name;   // "pbm", also the extension of its files
-  bool png;           // written by the host itself (libpng), not through the module
+  bool png;           // written by the host itself, not through the module
   FormatCode format;  // the module's code, when not png
 };
 

@@ -1,151 +1,233 @@
 #include "host/png_writer.h"
 
+#include <zlib.h>
+
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#if defined(VORM_HAVE_PNG)
-#include <png.h>
-#endif
+#include "host/png_form.h"
 
 namespace host {
 
-#if defined(VORM_HAVE_PNG)
-
 namespace {
 
-struct Sink {
-  std::FILE* file;
-  int error = 0;  // errno of the write that failed
+// Compressed data goes out in IDAT chunks of at most this size.
+constexpr size_t kChunkBytes = size_t(1) << 15;
+
+void PutBigEndian32(uint8_t* out, uint32_t value) {
+  out[0] = static_cast<uint8_t>(value >> 24);
+  out[1] = static_cast<uint8_t>(value >> 16);
+  out[2] = static_cast<uint8_t>(value >> 8);
+  out[3] = static_cast<uint8_t>(value);
+}
+
+// The file's chunks, each with its length and CRC; the first failed write keeps its reason.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(std::FILE* file) : file_(file) {}
+
+  bool Write(const void* data, size_t size) {
+    // A short write need not set errno: cleared first, so that an older error is not reported.
+    errno = 0;
+    if (std::fwrite(data, 1, size, file_) == size) return true;
+    reason_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+
+  bool Chunk(const char* type, const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    PutBigEndian32(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    // crc32 of a null buffer answers the initial value, not the CRC so far.
+    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    PutBigEndian32(tail, static_cast<uint32_t>(crc));
+    return Write(head, sizeof head) && (size == 0 || Write(data, size)) && Write(tail, sizeof tail);
+  }
+
+  int reason() const { return reason_; }
+
+ private:
+  std::FILE* file_;
+  int reason_ = 0;  // errno of the write that failed
 };
 
-void WriteBytes(png_structp png, png_bytep data, size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, sink->file) != length) {
-    sink->error = errno != 0 ? errno : EIO;
-    png_error(png, "write");
+// Each row with the filter that should compress best: for 8-bit samples, the one of the five
+// whose bytes, read as signed, sum smallest in magnitude; none for palettes and packed bits,
+// which compress better unfiltered.
+class RowFilter {
+ public:
+  RowFilter(size_t rowBytes, size_t pixelBytes, bool adaptive)
+      : rowBytes_(rowBytes),
+        pixelBytes_(pixelBytes),
+        filters_(adaptive ? 5 : 1),
+        previous_(rowBytes),
+        candidates_(size_t(filters_) * (rowBytes + 1)) {}
+
+  // The filter byte and the filtered row, rowBytes + 1 bytes valid until the next call.
+  const uint8_t* Filter(const uint8_t* row) {
+    const uint8_t* best = nullptr;
+    uint64_t bestSum = UINT64_MAX;
+    for (int type = 0; type < filters_; ++type) {
+      uint8_t* out = &candidates_[size_t(type) * (rowBytes_ + 1)];
+      const uint64_t sum = Apply(type, row, out);
+      if (sum < bestSum) {
+        bestSum = sum;
+        best = out;
+      }
+    }
+    std::memcpy(previous_.data(), row, rowBytes_);
+    return best;
   }
-}
 
-void Flush(png_structp) {}
-
-// libpng's own handler prints the message; the caller reports the failure instead.
-void OnError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-// The PNG form of one image row, filled into out (indexed rows are written as they are).
-void PngRow(const Image& image, const uint8_t* in, bool alpha, uint8_t* out) {
-  const int step = image.depth / 8;
-  for (int32_t x = 0; x < image.width; ++x, in += step) {
-    // Pixels are blue, green, red (alpha); PNG rows red first.
-    *out++ = in[2];
-    *out++ = in[1];
-    *out++ = in[0];
-    if (alpha) *out++ = in[3];
+ private:
+  static uint8_t Paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
   }
-}
 
-bool Opaque(const Image& image, uint32_t stride) {
-  const auto* row = static_cast<const uint8_t*>(image.pixels);
-  for (int32_t y = 0; y < image.height; ++y, row += stride) {
-    for (int32_t x = 0; x < image.width; ++x) {
-      if (row[4 * x + 3] != 255) return false;
+  uint64_t Apply(int type, const uint8_t* row, uint8_t* out) const {
+    out[0] = static_cast<uint8_t>(type);
+    uint64_t sum = 0;
+    for (size_t i = 0; i < rowBytes_; ++i) {
+      const int a = i >= pixelBytes_ ? row[i - pixelBytes_] : 0;
+      const int b = previous_[i];
+      const int c = i >= pixelBytes_ ? previous_[i - pixelBytes_] : 0;
+      const int predicted = type == 1   ? a
+                            : type == 2 ? b
+                            : type == 3 ? (a + b) / 2
+                            : type == 4 ? Paeth(a, b, c)
+                                        : 0;
+      const auto value = static_cast<uint8_t>(row[i] - predicted);
+      out[i + 1] = value;
+      sum += value < 128 ? value : 256u - value;
+    }
+    return sum;
+  }
+
+  size_t rowBytes_;
+  size_t pixelBytes_;
+  int filters_;
+  std::vector<uint8_t> previous_;  // the row above, unfiltered (zero above the first)
+  std::vector<uint8_t> candidates_;
+};
+
+// The deflate stream of the filtered rows, written out in IDAT chunks as its buffer fills.
+class IdatStream {
+ public:
+  IdatStream(ChunkWriter& writer, int strategy) : writer_(writer), buffer_(kChunkBytes) {
+    ready_ = deflateInit2(&zlib_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, strategy) == Z_OK;
+    zlib_.next_out = buffer_.data();
+    zlib_.avail_out = static_cast<uInt>(buffer_.size());
+  }
+  IdatStream(const IdatStream&) = delete;
+  IdatStream& operator=(const IdatStream&) = delete;
+  ~IdatStream() {
+    if (ready_) deflateEnd(&zlib_);
+  }
+
+  bool ready() const { return ready_; }
+
+  bool Add(const uint8_t* data, size_t size) { return Deflate(data, size, Z_NO_FLUSH); }
+
+  // Ends the stream and writes what is left.
+  bool Finish() {
+    return Deflate(nullptr, 0, Z_FINISH) &&
+           writer_.Chunk("IDAT", buffer_.data(), buffer_.size() - zlib_.avail_out);
+  }
+
+ private:
+  bool Deflate(const uint8_t* data, size_t size, int flush) {
+    // zlib takes input through a non-const pointer but does not write to it.
+    zlib_.next_in = const_cast<Bytef*>(data);
+    zlib_.avail_in = static_cast<uInt>(size);
+    for (;;) {
+      const int result = deflate(&zlib_, flush);
+      if (result == Z_STREAM_ERROR) return false;
+      if (zlib_.avail_out == 0) {
+        if (!writer_.Chunk("IDAT", buffer_.data(), buffer_.size())) return false;
+        zlib_.next_out = buffer_.data();
+        zlib_.avail_out = static_cast<uInt>(buffer_.size());
+      } else if (zlib_.avail_in == 0 && (flush != Z_FINISH || result == Z_STREAM_END)) {
+        return true;
+      }
     }
   }
-  return true;
-}
 
-// The encoding itself, apart from anything with a destructor: libpng leaves by longjmp.
-// Answers false on an error; *stopped tells a stop by the hook.
-bool Encode(png_structp png, png_infop info, const Image& image, uint32_t stride, bool alpha,
-            uint8_t* rowBuffer, const PngRowHook& beforeRow, bool* stopped) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  const bool indexed = image.depth <= 8;
-  const int colourType = indexed ? PNG_COLOR_TYPE_PALETTE
-                         : alpha ? PNG_COLOR_TYPE_RGBA
-                                 : PNG_COLOR_TYPE_RGB;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), indexed ? image.depth : 8, colourType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (indexed) {
-    png_color palette[256];
-    const int entries = 1 << image.depth;
-    for (int i = 0; i < entries; ++i) {
-      const uint8_t* entry = image.paletteBlock.palette[i];
-      palette[i] = png_color{entry[2], entry[1], entry[0]};
-    }
-    png_set_PLTE(png, info, palette, entries);
+  ChunkWriter& writer_;
+  std::vector<uint8_t> buffer_;
+  z_stream zlib_{};
+  bool ready_ = false;
+};
+
+bool WriteHeader(ChunkWriter& writer, const Image& image, const PngForm& form) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  uint8_t header[13] = {};
+  PutBigEndian32(header, static_cast<uint32_t>(image.width));
+  PutBigEndian32(header + 4, static_cast<uint32_t>(image.height));
+  header[8] = form.bitDepth;
+  header[9] = form.colourType;
+  // Compression, filter method and interlacing: 0, the only or the plain one.
+  if (!writer.Write(kSignature, sizeof kSignature) || !writer.Chunk("IHDR", header, 13)) {
+    return false;
   }
-  png_write_info(png, info);
-  const auto* row = static_cast<const uint8_t*>(image.pixels);
-  for (int32_t y = 0; y < image.height; ++y, row += stride) {
-    if (!beforeRow(y)) {
-      *stopped = true;
-      return false;
-    }
-    if (indexed) {
-      png_write_row(png, row);
-    } else {
-      PngRow(image, row, alpha, rowBuffer);
-      png_write_row(png, rowBuffer);
-    }
+  if (image.depth > 8) return true;
+  const int entries = 1 << image.depth;
+  uint8_t palette[256 * 3];
+  for (int i = 0; i < entries; ++i) {
+    const uint8_t* entry = image.paletteBlock.palette[i];
+    palette[3 * i] = entry[2];
+    palette[3 * i + 1] = entry[1];
+    palette[3 * i + 2] = entry[0];
   }
-  png_write_end(png, nullptr);
-  return true;
+  return writer.Chunk("PLTE", palette, size_t(entries) * 3);
 }
 
 }  // namespace
 
-bool PngAvailable() {
-  return true;
-}
-
 bool WritePng(std::FILE* file, const Image& image, const PngRowHook& beforeRow,
               std::string* error) {
-  const int32_t depth = image.depth;
-  if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) {
-    *error = "no PNG of " + std::to_string(depth) + "-bit pictures";
-    return false;
-  }
   std::optional<uint32_t> stride = image.Stride();
-  if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || !stride) {
+  std::optional<PngForm> form;
+  if (image.pixels != nullptr && image.width > 0 && image.height > 0 && stride) {
+    form = ChoosePngForm(image, *stride);
+    if (!form) {
+      *error = "no PNG of " + std::to_string(image.depth) + "-bit pictures";
+      return false;
+    }
+  }
+  if (!form) {
     *error = "empty image";
     return false;
   }
-  const bool alpha = depth == 32 && !Opaque(image, *stride);
-  std::vector<uint8_t> rowBuffer(size_t(image.width) * (alpha ? 4 : 3));
-  Sink sink{file};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool stopped = false;
-  bool ok = false;
-  if (info != nullptr) {
-    png_set_write_fn(png, &sink, WriteBytes, Flush);
-    ok = Encode(png, info, image, *stride, alpha, rowBuffer.data(), beforeRow, &stopped);
+  const size_t rowBytes = PngRowBytes(*form, image.width);
+  const bool adaptive = form->bitDepth == 8 && form->colourType != 3;
+  RowFilter filter(rowBytes, form->channels, adaptive);
+  std::vector<uint8_t> row(rowBytes);
+  ChunkWriter writer(file);
+  IdatStream idat(writer, adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY);
+  if (!idat.ready()) {
+    *error = "out of memory";
+    return false;
   }
-  png_destroy_write_struct(&png, &info);
-  if (!ok) {
-    *error = stopped      ? "interrupted"
-             : sink.error ? std::strerror(sink.error)
-                          : "the PNG encoder failed";
+  bool ok = WriteHeader(writer, image, *form);
+  const auto* in = static_cast<const uint8_t*>(image.pixels);
+  for (int32_t y = 0; ok && y < image.height; ++y, in += *stride) {
+    if (!beforeRow(y)) {
+      *error = "interrupted";
+      return false;
+    }
+    PackPngRow(*form, image, in, row.data());
+    ok = idat.Add(filter.Filter(row.data()), rowBytes + 1);
   }
+  ok = ok && idat.Finish() && writer.Chunk("IEND", nullptr, 0);
+  if (!ok)
+    *error = writer.reason() != 0 ? std::strerror(writer.reason()) : "the PNG encoder failed";
   return ok;
 }
-
-#else
-
-bool PngAvailable() {
-  return false;
-}
-
-bool WritePng(std::FILE*, const Image&, const PngRowHook&, std::string* error) {
-  *error = "this build writes no PNG (libpng was not found)";
-  return false;
-}
-
-#endif
 
 }  // namespace host

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "boundary/codes.h"
-#include "boundary/host_pixels.h"
 #include "boundary/load_context.h"
+#include "callbacks/host_pixels.h"
 #include "thumbnail/thumb_scaler.h"
 
 // Appends an image of width x height pixels of depth bits (24 or 32) at 72 pixels per inch over

@@ -19,9 +19,9 @@ bool PrepareImageRows(const Image& image, uint32_t targetDepth, bool grey,
   // An image whose pixel copy could not be made has a size and a depth but nothing to read.
   bool hasPixels = image.pixels != nullptr || image.width == 0 || image.height == 0;
   if (!stride || !hasPixels || !RowConverter::Converts(depth, targetDepth)) return false;
-  // A picture without pixels has no rows to convert, however many its other side counts: its
-  // file is the header alone, written in the same time whatever that count. A negative count
-  // of rows stays, which no row can be converted from.
+  // A picture of width or height 0 has no rows to convert, whatever its other side: its file
+  // is the header alone, which a height of millions does not slow. A negative height is kept:
+  // no row is below it, so the first row fails to convert.
   const bool empty = image.width == 0 || image.height == 0;
   RowSource source;
   source.rows = image.pixels;

@@ -1,6 +1,6 @@
 // LoadImageData for PBM, PGM and PPM: the rows decoded straight into the host's pixel buffer as
 // 32-bit pixels.
-#include "boundary/host_pixels.h"
+#include "callbacks/host_pixels.h"
 #include "core/byte_counts.h"
 #include "plugin/codec.h"
 #include "plugin/image_handover.h"

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "boundary/image.h"
+#include "core/byte_counts.h"
 #include "plugin/codec.h"
 #include "plugin/row_loops.h"
 #include "pnm/pnm_header.h"
@@ -25,6 +26,30 @@ bool ReduceToBlackAndWhite(Image& image, const pix::PPMSave& options, const Load
   return true;
 }
 
+// The bytes of a row of width pixels that the variant's writer stores as they stand; none for
+// a writer that reformats its rows, or a row too long to count.
+std::optional<uint32_t> StoredBytes(const SavedRows& saved, uint32_t width) {
+  if (saved.storedDepth == 0) return std::nullopt;
+  return core::PackedRowBytes(width, saved.storedDepth);
+}
+
+// Rows handed to the variant's writer, which leaves a failed write in the stream's error flag.
+class VariantRows final : public RowSink {
+ public:
+  VariantRows(VStream& stream, WriteRowFn write, uint32_t width)
+      : stream_(stream), write_(write), width_(width) {}
+
+  bool Take(const uint8_t* row) override {
+    write_(stream_, row, width_);
+    return true;
+  }
+
+ private:
+  VStream& stream_;
+  const WriteRowFn write_;
+  const uint32_t width_;
+};
+
 }  // namespace
 
 ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc* options) {
@@ -44,15 +69,12 @@ ResultCode NetpbmSave(VStream& stream, LoadContext& context, pix::BaseFormatDesc
     PaletteRedFirst(image.paletteBlock, save->grey != 0);
   }
   // A greymap of a 32-bit image takes its samples straight from the pixels.
-  const bool byteRows = image.depth == 32 && kind->writeByteRow != nullptr;
-  const WriteRowFn writeRow = byteRows ? kind->writeByteRow : kind->writeRow;
-  const uint32_t rowDepth = byteRows ? 8 : kind->savedRowDepth;
+  const SavedRows& saved =
+      image.depth == 32 && kind->savedBytes.write != nullptr ? kind->savedBytes : kind->saved;
   const bool grey = save->grey != 0;
-  if (const std::optional<uint32_t> stored = StoredRowBytes(writeRow, width))
-    return WriteStoredImageRows(stream, image, rowDepth, grey, progress, *stored,
+  if (const std::optional<uint32_t> stored = StoredBytes(saved, width))
+    return WriteStoredImageRows(stream, image, saved.depth, grey, progress, *stored,
                                 FailedWrite::kGoesOn);
-  return WriteImageRows(stream, image, rowDepth, grey, progress, [&](const uint8_t* row) {
-    writeRow(stream, row, width);
-    return true;
-  });
+  VariantRows rows(stream, saved.write, width);
+  return WriteImageRows(stream, image, saved.depth, grey, progress, rows);
 }

@@ -1,6 +1,6 @@
 #include "plugin/progress.h"
 
-#include "boundary/pacing.h"
+#include "callbacks/pacing.h"
 
 RowProgress::RowProgress(const LoadContext& context, int32_t width, int32_t height,
                          const char* message)

@@ -1,5 +1,5 @@
 // Progress of the row-by-row operations: the reports around a row loop, paced by the rule of
-// boundary/pacing.h.
+// callbacks/pacing.h.
 #ifndef VORM_PLUGIN_PROGRESS_H
 #define VORM_PLUGIN_PROGRESS_H
 

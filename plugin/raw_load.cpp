@@ -2,7 +2,7 @@
 // the rows decoded straight into the host's pixel buffer at the image depth of the layout.
 #include <cstring>
 
-#include "boundary/host_pixels.h"
+#include "callbacks/host_pixels.h"
 #include "core/byte_counts.h"
 #include "plugin/codec.h"
 #include "plugin/image_handover.h"

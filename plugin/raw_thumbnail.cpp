@@ -25,7 +25,8 @@ ResultCode RawThumbnail(VStream& stream, LoadContext& context) {
   const ResultCode result = ReadImageRows(progress, height, [&](int32_t y) {
     if (!scaler.WantRow()) return RowRead::kNext;
     const uint8_t* row = decoder.Decode(y);
-    // Rows past the end of a file shorter than its guess repeat the last row read.
+    // A file shorter than its guess ends the rows here, and the thumbnail keeps them:
+    // finishing it repeats the last row pushed into the thumbnail rows still to come.
     if (row == nullptr) return RowRead::kDataEnds;
     scaler.PushRow(row);
     return RowRead::kNext;

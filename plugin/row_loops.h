@@ -41,43 +41,41 @@ ResultCode ReadImageRows(RowProgress& progress, int32_t rows, ReadRow read) {
   return result;
 }
 
-// The closing report after a save's rows, then the stream flushed, since buffered bytes meet a
-// full disk only when they leave: result, or 'WERR' when the stream reports an error.
-ResultCode FinishImageRows(VStream& stream, RowProgress& progress, ResultCode result);
+// Where the converted rows of a save go, one after another.
+class RowSink {
+ public:
+  // Where the next row is converted, with room for the converter's padded row; null for the
+  // converter's own row.
+  virtual uint8_t* Place() { return nullptr; }
+  // Stores a converted row; false when it could not, which ends the rows with 'WERR'.
+  virtual bool Take(const uint8_t* row) = 0;
+  // Stores what is still held once the rows end, whatever ended them; false when it could not.
+  virtual bool End() { return true; }
+
+ protected:
+  ~RowSink() = default;
+};
 
 // Every row of the image converted to targetDepth bits (none when it has no pixels), each
-// handed to write(row), which answers false when it could not store it, then the stream
-// flushed: 'RCOK', 'IERR' when the rows cannot be converted, 'USRA' when the host cancels,
-// 'WERR' when a row was not stored or the stream reports an error. The closing report follows
-// the rows whatever the result.
-template <typename WriteRow>
+// after its report handed to sink, then the stream flushed, since buffered bytes meet a full
+// disk only when they leave: 'RCOK', 'IERR' when the rows cannot be converted, 'USRA' when the
+// host cancels, 'WERR' when a row was not stored or the stream reports an error. The closing
+// report follows the rows whatever the result.
 ResultCode WriteImageRows(VStream& stream, const Image& image, uint32_t targetDepth, bool grey,
-                          RowProgress& progress, WriteRow write) {
-  const auto writeAll = [&] {
-    RowConverter converter;
-    if (!PrepareImageRows(image, targetDepth, grey, converter)) return ResultCode::IERR;
-    const auto rows = static_cast<uint32_t>(converter.rowCount());
-    for (uint32_t y = 0; y < rows; ++y) {
-      if (!progress.BeforeRow(y)) return ResultCode::USRA;
-      const uint8_t* row = converter.Convert(static_cast<int32_t>(y));
-      if (row == nullptr) return ResultCode::IERR;
-      if (!write(row)) return ResultCode::WERR;
-    }
-    return ResultCode::RCOK;
-  };
-  return FinishImageRows(stream, progress, writeAll());
-}
+                          RowProgress& progress, RowSink& sink);
 
-// What a failed write of rows stored as they stand does.
+// Whether the rows stop at the first write that fails, or go on as the other writers of the
+// format do.
 enum class FailedWrite {
   kStops,  // 'WERR' at once
   kGoesOn  // the rows go on; the stream's error flag makes the result 'WERR' at the end
 };
 
-// As WriteImageRows for rows stored as they stand, the first rowBytes bytes of each converted
+// WriteImageRows for rows stored as they stand, the first rowBytes bytes of each converted
 // row. On a stream that takes large writes past its buffer, the rows are converted straight
 // into a block of whole rows, each still after its report, and a block goes out in one Write
-// when it is full, when the rows end or are cancelled, or before 'IERR'.
+// when it is full, when the rows end or are cancelled, or before 'IERR'; elsewhere each row
+// goes out in a Write of its own.
 ResultCode WriteStoredImageRows(VStream& stream, const Image& image, uint32_t targetDepth,
                                 bool grey, RowProgress& progress, uint32_t rowBytes,
                                 FailedWrite failedWrite);

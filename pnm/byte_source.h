@@ -43,4 +43,9 @@ class ByteSource {
   uint8_t buffer_[kBlockBytes];
 };
 
+// Whether a byte, or kEnd, is a decimal digit.
+inline bool IsDigit(int byte) {
+  return byte >= '0' && byte <= '9';
+}
+
 #endif

@@ -7,9 +7,6 @@ namespace {
 bool IsBlank(int byte) {
   return byte >= 0 && byte <= 0x20;
 }
-bool IsDigit(int byte) {
-  return byte >= '0' && byte <= '9';
-}
 bool IsLineEnd(int byte) {
   return byte == '\n' || byte == '\r';
 }

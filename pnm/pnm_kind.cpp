@@ -17,32 +17,6 @@ struct CompactTables {
 
 constexpr CompactTables kTables;
 
-// The row decoders of each raster form over the image's input.
-bool BitmapDigits(const RowInput& in, uint32_t* row) {
-  return DecodeBitmapDigitRow(*in.text, row, in.width);
-}
-bool CompactBitmapDigits(const RowInput& in, uint8_t* row) {
-  return DecodeCompactBitmapDigitRow(*in.text, row, in.width);
-}
-bool AsciiSamples(const RowInput& in, uint32_t* row) {
-  return DecodeAsciiRow(*in.text, row, in.width, in.channels, *in.scale);
-}
-bool CompactAsciiSamples(const RowInput& in, uint8_t* row) {
-  return DecodeCompactAsciiRow(*in.text, row, in.width, in.channels, *in.scale);
-}
-bool PackedBits(const RowInput& in, uint32_t* row) {
-  return DecodePackedBitRow(*in.stream, row, in.width, in.scratch);
-}
-bool CompactPackedBits(const RowInput& in, uint8_t* row) {
-  return DecodeCompactPackedBitRow(*in.stream, row, in.width);
-}
-bool BinarySamples(const RowInput& in, uint32_t* row) {
-  return DecodeBinaryRow(*in.stream, row, in.width, in.channels, *in.scale, in.scratch);
-}
-bool CompactBinarySamples(const RowInput& in, uint8_t* row) {
-  return DecodeCompactBinaryRow(*in.stream, row, in.width, in.channels, *in.scale, in.scratch);
-}
-
 constexpr const char kBitmap[] = "Portable Bitmap";
 constexpr const char kGraymap[] = "Portable Graymap";
 constexpr const char kPixmap[] = "Portable Pixelmap";
@@ -50,18 +24,23 @@ constexpr const char kPixmap[] = "Portable Pixelmap";
 // clang-format off
 constexpr PnmKind kKinds[] = {
     {'1', FormatCode::PBM, 1, true, true, kBitmap, 1, 1,
-     BitmapDigits, CompactBitmapDigits, 8, &kTables.bitmap, 8, WriteBitmapDigitRow, nullptr},
+     DecodeBitmapDigitRow, DecodeCompactBitmapDigitRow, 8, &kTables.bitmap,
+     {8, WriteBitmapDigitRow, 0}, {}},
     {'2', FormatCode::PGM, 1, true, false, kGraymap, 8, 16,
-     AsciiSamples, CompactAsciiSamples, 8, &kTables.greyRamp, 24, WriteGreyTextRow, WriteByteTextRow},
+     DecodeAsciiRow, DecodeCompactAsciiRow, 8, &kTables.greyRamp,
+     {24, WriteGreyTextRow, 0}, {8, WriteByteTextRow, 0}},
     {'3', FormatCode::PPM, 3, true, false, kPixmap, 24, 48,
-     AsciiSamples, CompactAsciiSamples, 24, &kTables.none, 24, WriteColourTextRow, nullptr},
+     DecodeAsciiRow, DecodeCompactAsciiRow, 24, &kTables.none,
+     {24, WriteColourTextRow, 0}, {}},
     {'4', FormatCode::PBM, 1, false, true, kBitmap, 1, 1,
-     PackedBits, CompactPackedBits, 1, &kTables.bitmap, 1, WritePackedBitRow, nullptr},
+     DecodePackedBitRow, DecodeCompactPackedBitRow, 1, &kTables.bitmap,
+     {1, WritePackedBitRow, 1}, {}},
     {'5', FormatCode::PGM, 1, false, false, kGraymap, 8, 16,
-     BinarySamples, CompactBinarySamples, 8, &kTables.greyRamp, 24, WriteGreyBinaryRow,
-     WriteByteBinaryRow},
+     DecodeBinaryRow, DecodeCompactBinaryRow, 8, &kTables.greyRamp,
+     {24, WriteGreyBinaryRow, 0}, {8, WriteByteBinaryRow, 8}},
     {'6', FormatCode::PPM, 3, false, false, kPixmap, 24, 48,
-     BinarySamples, CompactBinarySamples, 24, &kTables.none, 24, WriteColourBinaryRow, nullptr},
+     DecodeBinaryRow, DecodeCompactBinaryRow, 24, &kTables.none,
+     {24, WriteColourBinaryRow, 24}, {}},
 };
 // clang-format on
 

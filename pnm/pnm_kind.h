@@ -13,6 +13,16 @@
 // A colour table of 256 pixels 0xAARRGGBB.
 using ColourTable = uint32_t[256];
 
+// How a save writes rows: converted to depth bits per pixel, then written by write. A writer
+// that stores its rows as they stand, the first (width * storedDepth + 7) div 8 bytes of each
+// unchanged, has their depth in storedDepth, so that a save may hand them on in blocks; 0 when
+// it reformats them.
+struct SavedRows {
+  uint32_t depth = 0;
+  WriteRowFn write = nullptr;
+  uint32_t storedDepth = 0;
+};
+
 struct PnmKind {
   uint8_t magic;  // the digit after 'P'
   FormatCode format;
@@ -26,9 +36,8 @@ struct PnmKind {
   CompactRowFn decodeCompactRow;      // a row as a thumbnail takes it:
   int32_t compactDepth;               // ... of this many bits per pixel,
   const ColourTable* compactColours;  // ... indexing these colours (zeros for 24 bits)
-  uint32_t savedRowDepth;             // a save converts the image's rows to this depth ...
-  WriteRowFn writeRow;                // ... and writes them so,
-  WriteRowFn writeByteRow;            // or the rows of a 32-bit image at 8 bits; null: as above
+  SavedRows saved;                    // the rows a save writes,
+  SavedRows savedBytes;               // or those of a 32-bit image (write null: as above)
 };
 
 // The variant of a magic digit '1' to '6', or null.

@@ -37,26 +37,23 @@ bool RasterDecoder::Prepare() {
 
 bool RasterDecoder::DecodeRow(uint32_t* row) {
   if (blockRowBytes_) {
-    blocked_ = block_.Prepare(*blockRowBytes_, static_cast<uint32_t>(std::max(header_.height, 0)));
+    if (block_.Prepare(*blockRowBytes_, static_cast<uint32_t>(std::max(header_.height, 0))))
+      input_.block = &block_;
     blockRowBytes_.reset();
   }
-  if (!blocked_) return kind_.decodeRow(input_, row);
-  const uint8_t* stored = block_.Next();
-  if (stored == nullptr) return false;
-  BytesToPixels(stored, row, static_cast<uint32_t>(header_.width), kind_.channels);
-  return true;
+  return kind_.decodeRow(input_, row);
 }
 
 std::optional<uint64_t> RasterDecoder::storedRowBytes() const {
   if (kind_.ascii) return std::nullopt;
-  uint64_t width = static_cast<uint32_t>(header_.width);
-  if (kind_.bitmap) return (width + 7) / 8;
-  return width * kind_.channels * (header_.maximum > 255 ? 2 : 1);
+  if (kind_.bitmap) return core::PackedRowBytes(header_.width, 1);
+  return uint64_t{static_cast<uint32_t>(header_.width)} * kind_.channels *
+         (header_.maximum > 255 ? 2 : 1);
 }
 
 bool RasterDecoder::SkipRows(uint32_t rows) {
   std::optional<uint64_t> bytes = storedRowBytes();
   if (!bytes || (*bytes != 0 && rows > INT64_MAX / *bytes)) return false;
-  if (blocked_) return block_.Skip(rows);
+  if (input_.block != nullptr) return block_.Skip(rows);
   return stream_.Seek(static_cast<int64_t>(*bytes * rows), kSeekCurrent);
 }

@@ -55,7 +55,6 @@ class RasterDecoder {
   core::scoped_buffer<uint8_t> scratch_;
   RowBlock block_;                         // the stored rows of one-byte samples, for full rows
   std::optional<uint32_t> blockRowBytes_;  // the block's rows, until it is made
-  bool blocked_ = false;
 };
 
 #endif

@@ -1,7 +1,9 @@
 #include "pnm/row_decoders.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "core/byte_counts.h"
 #include "image/colours.h"
 #include "image/pixel_rows.h"
 #include "pnm/sample_reader.h"
@@ -37,47 +39,51 @@ bool ReadRow(VStream& stream, void* destination, uint32_t bytes) {
   return bytes == 0 || stream.Read(destination, bytes, 1) == 1;
 }
 
-// The digits are read a run of pixels at a time; when one fails, the pixels before it are
-// stored all the same, as reading pixel after pixel would have stored them.
-template <typename Store>
-bool StoreBitmapDigits(ByteSource& source, int32_t width, Store store) {
-  constexpr uint32_t kRun = 256;
-  uint8_t black[kRun];
+// Reads width pixels of kPerPixel text values each, a run of pixels at a time by readValues,
+// and hands each pixel's values to store. When a value fails, the pixels before it are stored
+// all the same, as reading pixel after pixel would have stored them.
+template <uint32_t kRun, uint32_t kPerPixel, typename Value, typename ReadValues, typename Store>
+bool ReadTextPixels(ByteSource& source, int32_t width, ReadValues readValues, Store store) {
+  Value values[kRun * kPerPixel];
   const auto pixels = static_cast<uint32_t>(width);
   for (uint32_t x = 0; x < pixels; x += kRun) {
     const uint32_t run = std::min(kRun, pixels - x);
-    const uint32_t read = ReadBitmapDigits(source, black, run);
-    for (uint32_t i = 0; i < read; ++i)
-      store(x + i, black[i]);
-    if (read != run) return false;
+    const uint32_t read = readValues(source, values, run * kPerPixel);
+    for (uint32_t i = 0; i < read / kPerPixel; ++i)
+      store(x + i, values + kPerPixel * i);
+    if (read != run * kPerPixel) return false;
   }
   return true;
 }
 
-// The samples are read a run of pixels at a time; when one fails, the pixels before it are
-// stored all the same, as reading pixel after pixel would have stored them.
+// P1 digits to store(x, black).
 template <typename Store>
-bool ReadAsciiSamples(ByteSource& source, int32_t width, int channels, const SampleScale& scale,
-                      Store store) {
-  constexpr uint32_t kRun = 64;
-  uint32_t s[3 * kRun];
-  const auto pixels = static_cast<uint32_t>(width);
-  const auto perPixel = static_cast<uint32_t>(channels);
-  for (uint32_t x = 0; x < pixels; x += kRun) {
-    const uint32_t run = std::min(kRun, pixels - x);
-    const uint32_t read = ReadSamples(source, s, run * perPixel);
-    const uint32_t whole = read / perPixel;
-    for (uint32_t i = 0; i < whole; ++i) {
-      if (channels == 1) {
-        uint32_t v = scale(s[i]);
-        store(x + i, v, v, v);
-      } else {
-        store(x + i, scale(s[3 * i]), scale(s[3 * i + 1]), scale(s[3 * i + 2]));
-      }
-    }
-    if (read != run * perPixel) return false;
-  }
-  return true;
+bool StoreBitmapDigits(const RowInput& in, Store store) {
+  return ReadTextPixels<256, 1, uint8_t>(
+      *in.text, in.width,
+      [](ByteSource& source, uint8_t* black, uint32_t count) {
+        return ReadBitmapDigits(source, black, count);
+      },
+      [store](uint32_t x, const uint8_t* black) { store(x, *black); });
+}
+
+// P2 and P3 samples to store(x, r, g, b), scaled to 8 bits.
+template <uint32_t kChannels, typename Store>
+bool ReadAsciiSamples(const RowInput& in, Store store) {
+  const SampleScale& scale = *in.scale;
+  return ReadTextPixels<64, kChannels, uint32_t>(
+      *in.text, in.width,
+      [](ByteSource& source, uint32_t* samples, uint32_t count) {
+        return ReadSamples(source, samples, count);
+      },
+      [&scale, store](uint32_t x, const uint32_t* s) {
+        if (kChannels == 1) {
+          const uint32_t v = scale(s[0]);
+          store(x, v, v, v);
+        } else {
+          store(x, scale(s[0]), scale(s[1]), scale(s[2]));
+        }
+      });
 }
 
 // Hands every pixel of the samples to store, sample(i) giving the i-th 8-bit sample. Pixels go
@@ -111,76 +117,8 @@ void StoreSamples(const uint8_t* in, bool wide, const SampleScale& scale, uint32
   }
 }
 
-// Binary samples land at landing (one byte each) or, two bytes each, in scratch; then every
-// pixel goes to store.
-template <typename Store>
-bool ReadBinarySamples(VStream& stream, int32_t width, int channels, const SampleScale& scale,
-                       uint8_t* landing, uint8_t* scratch, Store store) {
-  uint32_t samples = static_cast<uint32_t>(width) * static_cast<uint32_t>(channels);
-  const bool wide = scale.maximum() > 255;
-  uint8_t* in = wide ? scratch : landing;
-  if (!ReadRow(stream, in, wide ? 2 * samples : samples)) return false;
-  if (channels == 1) {
-    StoreSamples<1>(in, wide, scale, static_cast<uint32_t>(width), store);
-  } else {
-    StoreSamples<3>(in, wide, scale, static_cast<uint32_t>(width), store);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool DecodeBitmapDigitRow(ByteSource& source, uint32_t* row, int32_t width) {
-  return StoreBitmapDigits(source, width,
-                           [row](uint32_t x, uint8_t black) { row[x] = kBitmapPixels[black]; });
-}
-
-bool DecodeCompactBitmapDigitRow(ByteSource& source, uint8_t* row, int32_t width) {
-  return StoreBitmapDigits(source, width, [row](uint32_t x, uint8_t black) { row[x] = black; });
-}
-
-bool DecodeAsciiRow(ByteSource& source, uint32_t* row, int32_t width, int channels,
-                    const SampleScale& scale) {
-  return ReadAsciiSamples(source, width, channels, scale, FullPixel{row});
-}
-
-bool DecodeCompactAsciiRow(ByteSource& source, uint8_t* row, int32_t width, int channels,
-                           const SampleScale& scale) {
-  if (channels == 1) return ReadAsciiSamples(source, width, 1, scale, CompactGrey{row});
-  return ReadAsciiSamples(source, width, 3, scale, CompactColour{row});
-}
-
-bool DecodePackedBitRow(VStream& stream, uint32_t* row, int32_t width, uint8_t* scratch) {
-  if (!ReadRow(stream, scratch, (static_cast<uint32_t>(width) + 7) / 8)) return false;
-  BitsToPixels(scratch, row, static_cast<uint32_t>(width));
-  return true;
-}
-
-bool DecodeCompactPackedBitRow(VStream& stream, uint8_t* row, int32_t width) {
-  return ReadRow(stream, row, (static_cast<uint32_t>(width) + 7) / 8);
-}
-
-bool DecodeBinaryRow(VStream& stream, uint32_t* row, int32_t width, int channels,
-                     const SampleScale& scale, uint8_t* scratch) {
-  // One-byte samples go to the end of the row itself: widening from the front never
-  // overwrites a sample before it is read.
-  const auto pixels = static_cast<uint32_t>(width);
-  uint32_t samples = pixels * static_cast<uint32_t>(channels);
-  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * pixels - samples;
-  if (scale.maximum() == 255) {
-    // The common maximum: the samples are the pixels' bytes as they stand.
-    if (!ReadRow(stream, tail, samples)) return false;
-  } else if (scale.maximum() == 65535) {
-    // The common 16-bit maximum, whose scale is a division a whole row at a time.
-    if (!ReadRow(stream, scratch, 2 * samples)) return false;
-    WideSamplesToBytes(scratch, tail, samples);
-  } else {
-    return ReadBinarySamples(stream, width, channels, scale, tail, scratch, FullPixel{row});
-  }
-  BytesToPixels(tail, row, pixels, channels);
-  return true;
-}
-
+// The one-byte samples of a P5 (channels 1) or P6 (channels 3) row of maximum 255, already read,
+// to width pixels; samples is a buffer of its own or the end of the row, as it is read below.
 void BytesToPixels(const uint8_t* samples, uint32_t* row, uint32_t width, int channels) {
   if (channels == 1) {
     GreyToPixels(samples, row, width);
@@ -189,10 +127,86 @@ void BytesToPixels(const uint8_t* samples, uint32_t* row, uint32_t width, int ch
   }
 }
 
-bool DecodeCompactBinaryRow(VStream& stream, uint8_t* row, int32_t width, int channels,
-                            const SampleScale& scale, uint8_t* scratch) {
-  if (channels == 1) {
-    return ReadBinarySamples(stream, width, 1, scale, row, scratch, CompactGrey{row});
+// Binary samples land at landing (one byte each) or, two bytes each, in scratch; then every
+// pixel goes to store.
+template <typename Store>
+bool ReadBinarySamples(const RowInput& in, uint8_t* landing, Store store) {
+  const auto pixels = static_cast<uint32_t>(in.width);
+  const uint32_t samples = pixels * static_cast<uint32_t>(in.channels);
+  const bool wide = in.scale->maximum() > 255;
+  uint8_t* bytes = wide ? in.scratch : landing;
+  if (!ReadRow(*in.stream, bytes, wide ? 2 * samples : samples)) return false;
+  if (in.channels == 1) {
+    StoreSamples<1>(bytes, wide, *in.scale, pixels, store);
+  } else {
+    StoreSamples<3>(bytes, wide, *in.scale, pixels, store);
   }
-  return ReadBinarySamples(stream, width, 3, scale, row, scratch, CompactColour{row});
+  return true;
+}
+
+// Reads a P4 row of packed bits into bits; false on missing data.
+bool ReadPackedBits(const RowInput& in, uint8_t* bits) {
+  const std::optional<uint32_t> bytes = core::PackedRowBytes(in.width, 1);
+  return bytes && ReadRow(*in.stream, bits, *bytes);
+}
+
+}  // namespace
+
+bool DecodeBitmapDigitRow(const RowInput& in, uint32_t* row) {
+  return StoreBitmapDigits(in, [row](uint32_t x, uint8_t black) { row[x] = kBitmapPixels[black]; });
+}
+
+bool DecodeCompactBitmapDigitRow(const RowInput& in, uint8_t* row) {
+  return StoreBitmapDigits(in, [row](uint32_t x, uint8_t black) { row[x] = black; });
+}
+
+bool DecodeAsciiRow(const RowInput& in, uint32_t* row) {
+  if (in.channels == 1) return ReadAsciiSamples<1>(in, FullPixel{row});
+  return ReadAsciiSamples<3>(in, FullPixel{row});
+}
+
+bool DecodeCompactAsciiRow(const RowInput& in, uint8_t* row) {
+  if (in.channels == 1) return ReadAsciiSamples<1>(in, CompactGrey{row});
+  return ReadAsciiSamples<3>(in, CompactColour{row});
+}
+
+bool DecodePackedBitRow(const RowInput& in, uint32_t* row) {
+  if (!ReadPackedBits(in, in.scratch)) return false;
+  BitsToPixels(in.scratch, row, static_cast<uint32_t>(in.width));
+  return true;
+}
+
+bool DecodeCompactPackedBitRow(const RowInput& in, uint8_t* row) {
+  return ReadPackedBits(in, row);
+}
+
+bool DecodeBinaryRow(const RowInput& in, uint32_t* row) {
+  const auto pixels = static_cast<uint32_t>(in.width);
+  if (in.block != nullptr) {
+    const uint8_t* stored = in.block->Next();
+    if (stored == nullptr) return false;
+    BytesToPixels(stored, row, pixels, in.channels);
+    return true;
+  }
+  // One-byte samples go to the end of the row itself: widening from the front never
+  // overwrites a sample before it is read.
+  const uint32_t samples = pixels * static_cast<uint32_t>(in.channels);
+  uint8_t* tail = reinterpret_cast<uint8_t*>(row) + 4 * pixels - samples;
+  if (in.scale->maximum() == 255) {
+    // The common maximum: the samples are the pixels' bytes as they stand.
+    if (!ReadRow(*in.stream, tail, samples)) return false;
+  } else if (in.scale->maximum() == 65535) {
+    // The common 16-bit maximum, whose scale is a division a whole row at a time.
+    if (!ReadRow(*in.stream, in.scratch, 2 * samples)) return false;
+    WideSamplesToBytes(in.scratch, tail, samples);
+  } else {
+    return ReadBinarySamples(in, tail, FullPixel{row});
+  }
+  BytesToPixels(tail, row, pixels, in.channels);
+  return true;
+}
+
+bool DecodeCompactBinaryRow(const RowInput& in, uint8_t* row) {
+  if (in.channels == 1) return ReadBinarySamples(in, row, CompactGrey{row});
+  return ReadBinarySamples(in, row, CompactColour{row});
 }

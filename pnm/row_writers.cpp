@@ -154,14 +154,3 @@ void WriteByteTextRow(VStream& stream, const uint8_t* row, uint32_t width) {
 void WriteByteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width) {
   WriteBinaryRow(stream, row, width, 8);
 }
-
-std::optional<uint32_t> StoredRowBytes(WriteRowFn writer, uint32_t width) {
-  static constexpr struct {
-    WriteRowFn writer;
-    uint32_t bitsPerPixel;
-  } kStored[] = {{WritePackedBitRow, 1}, {WriteByteBinaryRow, 8}, {WriteColourBinaryRow, 24}};
-  for (const auto& stored : kStored) {
-    if (stored.writer == writer) return core::PackedRowBytes(width, stored.bitsPerPixel);
-  }
-  return std::nullopt;
-}

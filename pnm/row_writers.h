@@ -1,5 +1,5 @@
 // The rows of P1 to P6 as a save writes them, each from a row that the RowConverter gives at
-// the depth its variant asks for (PnmKind::savedRowDepth): for P1 one byte per pixel, 0 white
+// the depth its variant asks for (PnmKind::saved): for P1 one byte per pixel, 0 white
 // or 1 black; for P4 packed bits, the first pixel in bit 7, 1 black; for the others 3 bytes
 // per pixel, red, green, blue, of which P2 and P5 write the first. P2 and P5 of a 32-bit image
 // take rows of one byte per pixel instead, the sample to write. ASCII rows are one line, each
@@ -9,7 +9,6 @@
 #define VORM_PNM_ROW_WRITERS_H
 
 #include <cstdint>
-#include <optional>
 
 #include "core/vstream.h"
 
@@ -24,9 +23,5 @@ void WriteColourBinaryRow(VStream& stream, const uint8_t* row, uint32_t width); 
 
 void WriteByteTextRow(VStream& stream, const uint8_t* row, uint32_t width);    // P2 of bytes
 void WriteByteBinaryRow(VStream& stream, const uint8_t* row, uint32_t width);  // P5 of bytes
-
-// The bytes of a row of width pixels that writer stores as they stand, the row's first bytes
-// unchanged; none for a writer that reformats its rows, or a row too long to count.
-std::optional<uint32_t> StoredRowBytes(WriteRowFn writer, uint32_t width);
 
 #endif

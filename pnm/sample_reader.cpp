@@ -2,10 +2,6 @@
 
 namespace {
 
-bool IsDigit(int byte) {
-  return byte >= '0' && byte <= '9';
-}
-
 // The first byte above 0x20, consumed; kEnd at the end of the data.
 int NextNonBlank(ByteSource& source) {
   int byte;

@@ -8,15 +8,16 @@
 #include "pnm/byte_source.h"
 #include "pnm/sample_block.h"
 
-// The readers a byte at a time through the source, whatever is buffered. The inline forms below
-// scan the bytes already buffered in place, and come here for a sample they do not hold whole
-// and for a number of a form their scans leave.
+// One decimal number: bytes up to 0x20 are skipped, the first other byte must be a digit (it is
+// consumed either way), and the number runs to the first non-digit, which is consumed too, or
+// to the end of the data. Arithmetic is unsigned and wraps at 32 bits.
 bool ReadSampleByBytes(ByteSource& source, uint32_t* value);
+// One P1 pixel: bytes up to 0x20 are skipped, then exactly one digit is consumed; '0' is white
+// (0), any other digit black (1). Plain bitmaps often run their digits together.
 bool ReadBitmapDigitByBytes(ByteSource& source, uint8_t* black);
-
-inline bool IsSampleDigit(uint8_t byte) {
-  return byte >= '0' && byte <= '9';
-}
+// Both read a byte at a time through the source, whatever is buffered. The inline readers
+// below scan the bytes already buffered in place, and come here for a value they do not hold
+// whole and for a number of a form their scans leave.
 
 // The weights of a number's first three digits by its length: samples up to 999 are read from
 // eight bytes at once, without a branch on how many digits they have.
@@ -49,22 +50,6 @@ inline uint32_t ShortNumber(const uint8_t* at, uint32_t* value) {
   return length + 1;
 }
 
-// One decimal number: bytes up to 0x20 are skipped, the first other byte must be a digit
-// (it is consumed either way), and the number runs to the first non-digit, which is consumed
-// too, or to the end of the data. Arithmetic is unsigned and wraps at 32 bits.
-inline bool ReadSample(ByteSource& source, uint32_t* value) {
-  const uint8_t* const start = source.data();
-  const uint8_t* const end = start + source.available();
-  const uint8_t* const at = SkipBlanks(start, end);
-  if (end - at >= 8) {
-    if (const uint32_t taken = ShortNumber(at, value)) {
-      source.Advance(static_cast<uint32_t>(at - start) + taken);
-      return true;
-    }
-  }
-  return ReadSampleByBytes(source, value);
-}
-
 // count values read as readOne reads them one after another: the answer is how many were read,
 // count unless one failed. scan takes what the buffered bytes from *next to end hold of them
 // (as many as it answers, *next moved past them), the source advanced once for all of them;
@@ -86,9 +71,9 @@ inline uint32_t ReadRun(ByteSource& source, Value* values, uint32_t count, Scan 
   return read;
 }
 
-// count samples into values, read as ReadSample reads them one after another. The samples that
-// the buffered bytes hold whole are scanned a window at a time where it holds them, else one by
-// one; a long one, or one past the buffered bytes, by the rules of one.
+// count samples into values, read as ReadSampleByBytes reads them one after another. The
+// samples that the buffered bytes hold whole are scanned a window at a time where it holds
+// them, else one by one; a long one, or one past the buffered bytes, byte by byte.
 inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint32_t* values, uint32_t count) {
     uint32_t read = 0;
@@ -109,22 +94,10 @@ inline uint32_t ReadSamples(ByteSource& source, uint32_t* values, uint32_t count
   return ReadRun(source, values, count, scan, ReadSampleByBytes);
 }
 
-// One P1 pixel: bytes up to 0x20 are skipped, then exactly one digit is consumed; '0' is
-// white (0), any other digit black (1). Plain bitmaps often run their digits together.
-inline bool ReadBitmapDigit(ByteSource& source, uint8_t* black) {
-  const uint8_t* const start = source.data();
-  const uint8_t* const at = SkipBlanks(start, start + source.available());
-  if (at != start + source.available() && IsSampleDigit(*at)) {
-    *black = *at != '0';
-    source.Advance(static_cast<uint32_t>(at + 1 - start));
-    return true;
-  }
-  return ReadBitmapDigitByBytes(source, black);
-}
-
-// count P1 pixels into black, read as ReadBitmapDigit reads them one after another: the answer
-// is how many were read, count unless one failed. The buffered bytes are taken a window at a
-// time while they hold digits and blanks only, the rest one by one.
+// count P1 pixels into black, read as ReadBitmapDigitByBytes reads them one after another: the
+// answer is how many were read, count unless one failed. The buffered bytes are taken a window
+// at a time while they hold digits and blanks only, the rest one by one; a digit past the
+// buffered bytes byte by byte.
 inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t count) {
   auto scan = [](const uint8_t** next, const uint8_t* end, uint8_t* black, uint32_t count) {
     uint32_t read = 0;
@@ -133,9 +106,15 @@ inline uint32_t ReadBitmapDigits(ByteSource& source, uint8_t* black, uint32_t co
       if (taken == 0) break;
       read += taken;
     }
+    while (read < count) {
+      const uint8_t* const at = SkipBlanks(*next, end);
+      if (at == end || !IsDigit(*at)) break;
+      black[read++] = *at != '0';
+      *next = at + 1;
+    }
     return read;
   };
-  return ReadRun(source, black, count, scan, ReadBitmapDigit);
+  return ReadRun(source, black, count, scan, ReadBitmapDigitByBytes);
 }
 
 #endif

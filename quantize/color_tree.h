@@ -3,12 +3,15 @@
 // cube: every pixel is filed down into ever smaller cubes, the lightest nodes are folded into
 // their parents until at most n of them carry pixels, each of those becomes the mean of its
 // pixels, and every pixel gets the index of the node it falls into, or with dithering that of
-// the nearest entry found in the tree.
+// the nearest entry found in the tree. The filed cubes are kept as lists (TreeCubes), and only
+// the nodes that the folding leaves are made.
 #ifndef VORM_QUANTIZE_COLOR_TREE_H
 #define VORM_QUANTIZE_COLOR_TREE_H
 
 #include <cstdint>
 
+#include "core/allocate.h"
+#include "quantize/color_cubes.h"
 #include "quantize/color_node.h"
 
 class TreeCensus;
@@ -41,8 +44,6 @@ class ColorTree {
 
   // More live nodes than this make the tree one level shallower before the next pixel.
   static constexpr uint32_t kMaxLiveNodes = 266817;
-  // Nodes come in blocks of this many.
-  static constexpr uint32_t kBlockNodes = 2048;
 
   // progress may be null (no reports); pacing is the divisor s of the progress pacing rule.
   ColorTree(const TreeImage& image, TreeProgress* progress, uint32_t pacing);
@@ -51,23 +52,25 @@ class ColorTree {
   ~ColorTree() { Release(); }
 
   // An empty tree for n colours and a depth setting (2 to 8, larger is 8; 0 or 1 chooses by
-  // n). False when the root's block cannot be allocated.
-  bool Begin(uint32_t n, int32_t depthSetting);
-  // Files every pixel (progress 0 to 29), once after Begin. The image has width x height below
-  // 2^32 pixels. When stopped, the pixels before the stop are filed.
+  // n).
+  void Begin(uint32_t n, int32_t depthSetting);
+  // Files every pixel into the cubes (progress 0 to 29), once after Begin. The image has width
+  // x height below 2^32 pixels. When stopped, the pixels before the stop are filed.
   Outcome AddPixels();
+  // Folds the lightest nodes until at most n (at least 1) carry pixels (progress 30 to 100),
+  // and makes the nodes that are left: with n at least cellCount(), every node filed. The
+  // nodes below exist from then on.
+  Outcome Shrink(uint32_t n);
   // Folds a live node into its parent: the parent takes its pixels, and the node is no longer
   // live.
   void MergeIntoParent(ColorNode& node);
-  // Folds the lightest nodes until at most n (at least 1) carry pixels (progress 30 to 100).
-  Outcome Shrink(uint32_t n);
   // Numbers the nodes with pixels (after a Shrink to at most 256), each the palette entry of
   // their rounded mean, in post-order; colourCount() of them.
   void BuildPalette();
   // Writes every pixel's index: that of the node where its descent stops, or for a colour the
   // tree never saw, of the nearest entry.
   void MapByDescent();
-  // Frees the node blocks.
+  // Frees the cubes and the nodes.
   void Release();
 
   // The node where a colour's descent through live children stops.
@@ -81,13 +84,9 @@ class ColorTree {
   uint32_t colourCount() const { return colourCount_; }
   uint32_t cellCount() const { return colours_; }  // as counted by the last step
   uint32_t depth() const { return depth_; }
-  uint32_t nodeCount() const { return nodeCount_; }
+  uint32_t nodeCount() const { return nodeCount_; }  // live nodes, the root included
 
  private:
-  struct NodeBlock {
-    NodeBlock* previous;
-    ColorNode nodes[kBlockNodes];
-  };
   struct ClosestSearch;
   // How far the census came: rows of 3-byte pixels, or 4-byte pixels.
   struct PixelRun {
@@ -95,15 +94,14 @@ class ColorTree {
     uint32_t pixels;
   };
 
-  ColorNode* TakeNode();
-  ColorNode* ChildOf(ColorNode& node, uint32_t k, uint32_t level);
-  ColorNode* LeafFor(const uint8_t* pixel);
-  ColorNode* LeafAt(uint32_t key);
-  Outcome CountAll(TreeCensus& census, PixelRun* counted);
-  bool FileAll(const PixelRun& counted);
-  uint64_t SetWeights(ColorNode& node);
-  template <typename Visit>
-  void ForEachLiveNode(Visit&& visit);
+  template <typename Sink>
+  Outcome CountAll(Sink& sink, PixelRun* counted);
+  bool FileAll(const PixelRun& counted, size_t most);
+  uint32_t WeightOf(uint32_t level, uint32_t pixels) const {
+    return static_cast<uint32_t>(uint64_t{pixels} << levelShift_[level]);
+  }
+  ColorNode& ChildOf(ColorNode& node, uint32_t k, ColorNode& child);
+  bool MakeNodes(uint32_t threshold);
   void NumberEntries(ColorNode& node);
   void Search(const ColorNode& node, ClosestSearch& search) const;
   bool ReportStops(uint32_t value) { return progress_ != nullptr && !progress_->Report(value); }
@@ -120,8 +118,8 @@ class ColorTree {
   uint32_t withPixels_ = 0;   // live nodes whose count is not 0
   uint32_t colourCount_ = 0;  // palette entries built
   uint32_t nodeCount_ = 0;    // live nodes
-  uint32_t freeInBlock_ = 0;
-  NodeBlock* blocks_ = nullptr;  // the newest block, linked to the ones before
+  TreeCubes cubes_;
+  core::scoped_buffer<ColorNode> nodes_;
   ColorNode* root_ = nullptr;
 };
 

@@ -85,32 +85,31 @@ class TwoEntryCache {
 
 // One row in scan order, kStep +1 (left to right) or -1. A pixel's error goes 7 sixteenths to
 // the next pixel of its row, and 3, 5 and 1 to the pixels of the next row behind, below and
-// ahead of it. The share of the next pixel is carried along rather than stored; the next row's
-// entries are summed as the row goes and each stored once, when no later pixel adds to it. So
-// every entry of next is written (the outer two take the shares pushed past either end and are
-// never read), and current is only read.
+// ahead of it. The share of the next pixel is carried along rather than stored, as the error
+// itself, which is also the share of the pixel below and ahead; the next row's entries are
+// summed as the row goes and each stored once, when no later pixel adds to it. So every entry of
+// next is written (the outer two take the shares pushed past either end and are never read), and
+// current is only read.
 template <int kStep, typename Cache>
 void DitherRow(const Cache& cache, const uint8_t* source, uint32_t pixelBytes, uint8_t* target,
                uint32_t width, const Error* current, Error* next) {
   // Entry x + 1 belongs to pixel x.
   int64_t x = kStep > 0 ? 0 : int64_t{width} - 1;
-  int32_t carried[3] = {};  // 7 x error of the pixel before, for this one
-  int32_t behind[3] = {};   // what next[x - step] holds so far
-  int32_t below[3] = {};    // ... and next[x]
+  int32_t behind[3] = {};  // what next[x - step] holds so far
+  int32_t below[3] = {};   // ... and next[x]: the error of the pixel before
   for (uint32_t i = 0; i < width; ++i, x += kStep) {
     const uint8_t* pixel = source + x * pixelBytes;
     const Error& here = current[x + 1];
     uint32_t colour[3];
     for (int c = 0; c < 3; ++c) {
       colour[c] = static_cast<uint32_t>(
-          std::clamp(pixel[c] + (here.byte[c] + carried[c] + 8) / 16, 0, 255));
+          std::clamp(pixel[c] + (here.byte[c] + 7 * below[c] + 8) / 16, 0, 255));
     }
     const uint32_t index = cache.IndexFor(colour[0], colour[1], colour[2]);
     target[x] = static_cast<uint8_t>(index);
     Error& done = next[x + 1 - kStep];
     for (int c = 0; c < 3; ++c) {
       const int32_t error = static_cast<int32_t>(colour[c] - cache.Entry(index, c));
-      carried[c] = 7 * error;
       done.byte[c] = behind[c] + 3 * error;
       behind[c] = below[c] + 5 * error;
       below[c] = error;

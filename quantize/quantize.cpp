@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "boundary/pacing.h"
+#include "callbacks/pacing.h"
 #include "core/byte_counts.h"
 #include "platform/page_allocator.h"
 #include "quantize/color_tree.h"
@@ -87,7 +87,8 @@ int32_t ReduceTrueColour(Image& image, uint32_t n, uint32_t sourceStride, uint8_
   // is touched, so that a cancelled image keeps its own.
   const uint32_t colours = std::min(n, 256u);
   int32_t result = -1;
-  if (tree.Begin(colours, settings.treeDepth) && tree.AddPixels() == ColorTree::Outcome::kDone &&
+  tree.Begin(colours, settings.treeDepth);
+  if (tree.AddPixels() == ColorTree::Outcome::kDone &&
       tree.Shrink(colours) == ColorTree::Outcome::kDone && !progress.cancelled()) {
     MapToPalette(tree, colours, settings.dither != 0, settings.grey != 0);
     result = static_cast<int32_t>(tree.colourCount());

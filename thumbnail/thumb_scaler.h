@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "boundary/host_pixels.h"
+#include "callbacks/host_pixels.h"
 #include "core/allocate.h"
 #include "thumbnail/row_intake.h"
 

@@ -9,6 +9,7 @@
 
 #include "core/exceptions.h"
 #include "host/cli/stop.h"
+#include "platform/host/usable_processors.h"
 
 namespace cli {
 
@@ -54,7 +55,7 @@ int Guarded(const std::string& file, const std::function<int()>& work) {
 
 BatchResult RunBatch(const std::vector<std::string>& files, unsigned jobs,
                      const std::function<int(const std::string&)>& job) {
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (jobs == 0) jobs = platform::UsableProcessors();
   jobs = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<size_t>(files.size(), 1)));
   std::atomic<size_t> next{0};
   std::atomic<int> status{0};

@@ -23,8 +23,8 @@ struct BatchResult {
   size_t notStarted = 0;  // files left when a stop signal came
 };
 
-// Runs job (guarded) on every file with up to jobs threads (0: one per processor). A job
-// answers an exit status; a failed file does not stop the others, a stop signal does.
+// Runs job (guarded) on every file with up to jobs threads (0: one per processor this process may
+// use). A job answers an exit status; a failed file does not stop the others, a stop signal does.
 BatchResult RunBatch(const std::vector<std::string>& files, unsigned jobs,
                      const std::function<int(const std::string&)>& job);
 

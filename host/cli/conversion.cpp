@@ -20,14 +20,19 @@ namespace cli {
 const std::vector<OptionSpec>& ConversionOptions() {
   static const std::vector<OptionSpec> options = {
       {"--out", "DIR", "take every operand as an input and write the outputs into DIR"},
-      {"-j", "N", "with --out: files processed at once (default: one per processor)"},
+      {"-j", "N", "with --out: files processed at once (default: one per processor it may use)"},
+      {"--no-sync", nullptr,
+       "leave writing the outputs to disk to the system: no program sees one partial, but a "
+       "power cut may leave the last ones empty or cut short"},
       kMemoryOption,
-      kQuietOption,
   };
   return options;
 }
 
 namespace {
+
+// More files at once than any machine has processors for only costs threads.
+constexpr int64_t kMaxJobs = 1024;
 
 // DIR/stem-of-input.extension, for batches.
 std::string OutputPathIn(const std::string& folder, const std::string& input,
@@ -46,7 +51,7 @@ int ConvertOne(const host::Module& module, const std::string& in, const std::str
   // Refused before anything is loaded: an output that may not be written.
   OutputTarget target;
   std::string error;
-  if (!target.Open(out, &error)) {
+  if (!target.Open(out, !options.has("--no-sync"), &error)) {
     PrintLine(stderr, out + ": " + error);
     return FailureStatus();
   }
@@ -90,8 +95,10 @@ int RunConversions(const host::Module& module, const VerbSpec& spec, const Parse
   if (operands.empty()) return UsageError(spec, "no files given");
   std::optional<OutputPlan> plan = ChooseOutput(options, "", fallbackFormat, &error);
   if (!plan) return UsageError(spec, error);
-  std::optional<long> jobs = ParseNumber(options.value("-j", "0"), 0);
-  if (!jobs) return UsageError(spec, "-j needs a number");
+  // Without -j, one file per processor (RunBatch's 0).
+  std::optional<int64_t> jobs =
+      options.has("-j") ? ParseNumber(options.value("-j"), 1, kMaxJobs) : std::optional<int64_t>(0);
+  if (!jobs) return UsageError(spec, "-j needs a number from 1 to " + std::to_string(kMaxJobs));
   const std::string folder = options.value("--out");
   std::set<std::string> outputs;
   for (const std::string& in : operands) {

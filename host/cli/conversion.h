@@ -13,7 +13,7 @@
 namespace cli {
 
 // The options of every conversion: where a batch's outputs go and how many files at once, the
-// passing through memory, the progress bar.
+// passing through memory.
 const std::vector<OptionSpec>& ConversionOptions();
 
 // How the inputs are read: whole (with RAW load options, or null), or as thumbnails.

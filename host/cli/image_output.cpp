@@ -86,8 +86,8 @@ bool ParseBw(const ParsedOptions& options, OutputPlan* plan, std::string* error)
     *error = "--tree-depth sets the colour tree of --bw tree; --bw grey has none";
     return false;
   }
-  std::optional<long> depth = ParseNumber(options.value("--tree-depth", "8"), 0);
-  if (!depth || *depth > 8) {
+  std::optional<int64_t> depth = ParseNumber(options.value("--tree-depth", "8"), 0, 8);
+  if (!depth) {
     *error = "--tree-depth needs 0 to 8 (0 and 1: chosen by the number of colours)";
     return false;
   }
@@ -180,9 +180,6 @@ std::optional<OutputPlan> ChooseOutput(const ParsedOptions& options, const std::
       return Refuse(error,
                     std::string(scope.option) + " is for " + scope.names + " output, not " + name);
     }
-  }
-  if (format->png && !host::PngAvailable()) {
-    return Refuse(error, "this build writes no PNG (libpng was not found)");
   }
   if (options.has("--red-channel") && options.has("--grey")) {
     return Refuse(error, "--red-channel and --grey ask for different samples: give one");

@@ -6,6 +6,8 @@
 
 #include "host/cli/batch.h"
 #include "host/cli/call_input.h"
+#include "host/cli/picture_extent.h"
+#include "host/cli/raw_layout_options.h"
 #include "host/cli/stop.h"
 #include "host/cli/verbs.h"
 #include "host/code_names.h"
@@ -24,12 +26,25 @@ std::string TimeText(uint32_t seconds) {
   return text;
 }
 
-// "24 bits" for a Netpbm file; for RAW, which has no header, the layout the module guessed.
-std::string DepthText(const pix::ImageInfo& info) {
-  const auto* raw = dynamic_cast<const pix::RAWInfo*>(&info);
-  if (raw == nullptr) return std::to_string(info.depth) + " bits";
-  return std::to_string(raw->channels) + (raw->channels == 1 ? " channel" : " channels") + " of " +
-         std::to_string(raw->bitsPerSample) + " bits, guessed from the length";
+// "24 bits" for a Netpbm file; for RAW, which has no header, the layout the user gave or the
+// module guessed, and how far its size is from the file's length.
+std::string DepthText(const pix::ImageInfo& info, const pix::RAWLoadDesc* given, uint64_t length) {
+  const auto* guess = dynamic_cast<const pix::RAWInfo*>(&info);
+  if (guess == nullptr) return std::to_string(info.depth) + " bits";
+  const pix::BaseFormatDesc& size =
+      given != nullptr ? static_cast<const pix::BaseFormatDesc&>(*given) : *guess;
+  const pix::RAWDesc& layout = given != nullptr ? static_cast<const pix::RAWDesc&>(*given) : *guess;
+  std::string text = std::to_string(layout.channels) +
+                     (layout.channels == 1 ? " channel" : " channels") + " of " +
+                     std::to_string(layout.bitsPerSample) + " bits" +
+                     (given != nullptr ? ", as given" : ", guessed from the length");
+  const uint64_t needed = ExtentOf(size, layout).Total();
+  if (needed > length) {
+    text += " (" + std::to_string(needed - length) + " bytes larger than the file)";
+  } else if (needed < length) {
+    text += " (" + std::to_string(length - needed) + " bytes smaller than the file)";
+  }
+  return text;
 }
 
 // The record's 32-bit length reads 4294967295 for 4 GiB and more: a file passed by path then
@@ -44,11 +59,12 @@ uint64_t LengthOf(const pix::ImageInfo& info, const host::HostContext& host,
   return known ? status.length : info.fileSize;
 }
 
-int Show(const host::Module& module, const std::string& path, const ParsedOptions& options) {
+int Show(const host::Module& module, const std::string& path, const ParsedOptions& options,
+         const pix::RAWLoadDesc* layout) {
   host::HostContext host;
   CallInput input;
   std::string error;
-  if (!input.Prepare(host, path, options.has("--memory"), false, &error)) {
+  if (!input.Prepare(host, path, options.has("--memory"), layout, false, &error)) {
     PrintLine(stderr, path + ": " + error);
     return FailureStatus();
   }
@@ -59,19 +75,27 @@ int Show(const host::Module& module, const std::string& path, const ParsedOption
     PrintLine(stderr, path + ": " + host::Describe(result, errno));
     return 1;
   }
+  const uint64_t length = LengthOf(*info, host, input.path());
+  const pix::BaseFormatDesc& size =
+      layout != nullptr ? static_cast<const pix::BaseFormatDesc&>(*layout) : *info;
   std::printf("%s: %s, %d x %d, %s, %s, %s bytes, modified %s\n", path.c_str(),
-              host::CodeLetters(info->format).c_str(), info->width, info->height,
-              DepthText(*info).c_str(), info->description != nullptr ? info->description : "-",
-              std::to_string(LengthOf(*info, host, input.path())).c_str(),
-              TimeText(info->modTime).c_str());
+              host::CodeLetters(info->format).c_str(), size.width, size.height,
+              DepthText(*info, layout, length).c_str(),
+              info->description != nullptr ? info->description : "-",
+              std::to_string(length).c_str(), TimeText(info->modTime).c_str());
   return 0;
 }
 
 int Run(const host::Module& module, const ParsedOptions& options) {
   if (options.operands().empty()) return UsageError(kInfo.spec, "no files given");
+  std::optional<pix::RAWLoadDesc> layout;
+  std::string error;
+  if (!ParseRawLayout(options, &layout, &error)) return UsageError(kInfo.spec, error);
   int status = 0;
   for (const std::string& path : options.operands()) {
-    status = std::max(status, Guarded(path, [&] { return Show(module, path, options); }));
+    status = std::max(status, Guarded(path, [&] {
+                        return Show(module, path, options, layout ? &*layout : nullptr);
+                      }));
     if (Interrupted()) return StopStatus();
   }
   return status;
@@ -79,10 +103,9 @@ int Run(const host::Module& module, const ParsedOptions& options) {
 
 }  // namespace
 
-const Verb kInfo = {{"info",
-                     "FILE...",
-                     "Show the format, size, depth, description, length and time of files.",
-                     {kMemoryOption}},
-                    Run};
+const Verb kInfo = {
+    {"info", "FILE...", "Show the format, size, depth, description, length and time of files.",
+     InputOptions()},
+    Run};
 
 }  // namespace cli

@@ -42,16 +42,10 @@ int Run(const host::Module& module, const ParsedOptions& options) {
   return status;
 }
 
-std::vector<OptionSpec> LoadOptions() {
-  std::vector<OptionSpec> options = RawLayoutOptions();
-  options.insert(options.end(), {kMemoryOption, kQuietOption});
-  return options;
-}
-
 }  // namespace
 
 const Verb kLoad = {
-    {"load", "FILE...", "Decode files and show their size and the time taken.", LoadOptions()},
+    {"load", "FILE...", "Decode files and show their size and the time taken.", InputOptions()},
     Run};
 
 }  // namespace cli

@@ -1,12 +1,12 @@
 #include "host/cli/options.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace cli {
 
 const std::vector<OptionSpec> kCommonOptions = {
     {"--help", nullptr, "show this help (also -h)"},
+    {"--quiet", nullptr, "no progress bar"},
 };
 
 namespace {
@@ -110,11 +110,15 @@ void PrintHelp(const VerbSpec& spec) {
   }
 }
 
-std::optional<long> ParseNumber(const std::string& text, long minimum) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (*end != 0 || value < minimum) return std::nullopt;
+std::optional<int64_t> ParseNumber(const std::string& text, int64_t minimum, int64_t maximum) {
+  // Digits alone: no sign, no spaces; more than 18 digits is out of range whatever it says.
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < minimum || value > maximum) return std::nullopt;
   return value;
 }
 

@@ -3,6 +3,7 @@
 #ifndef VORM_HOST_CLI_OPTIONS_H
 #define VORM_HOST_CLI_OPTIONS_H
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,14 +37,13 @@ class ParsedOptions {
   std::vector<std::string> operands_;
 };
 
-// The option every verb takes besides its own.
+// The options every verb takes besides its own.
 extern const std::vector<OptionSpec> kCommonOptions;
 
 // Options of the verbs that read files (constants, so that the verbs' tables, built during
 // static initialisation, may hold them).
 inline constexpr OptionSpec kMemoryOption = {
     "--memory", nullptr, "pass input and output through memory blocks instead of paths"};
-inline constexpr OptionSpec kQuietOption = {"--quiet", nullptr, "no progress bar"};
 
 // Parses the words after the verb; empty with *error set on an unknown option or a missing
 // value. "--" ends the options.
@@ -54,8 +54,9 @@ std::optional<ParsedOptions> ParseOptions(const VerbSpec& spec,
 // The verb's usage and options, on standard output.
 void PrintHelp(const VerbSpec& spec);
 
-// Parses a whole number of at least minimum; empty when the text is not one.
-std::optional<long> ParseNumber(const std::string& text, long minimum);
+// Parses a whole number, written in decimal digits alone, from minimum to maximum; empty when
+// the text is not one or lies outside.
+std::optional<int64_t> ParseNumber(const std::string& text, int64_t minimum, int64_t maximum);
 
 }  // namespace cli
 

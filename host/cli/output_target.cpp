@@ -7,7 +7,8 @@
 
 namespace cli {
 
-bool OutputTarget::Open(const std::string& out, std::string* error) {
+bool OutputTarget::Open(const std::string& out, bool sync, std::string* error) {
+  sync_ = sync;
   if (out == "-") {
     standardOutput_ = true;
     platform::SetBinaryMode(stdout);
@@ -60,7 +61,7 @@ bool OutputTarget::Write(const void* data, size_t size, std::string* error) {
 }
 
 bool OutputTarget::Commit(std::string* error) {
-  return !replacing_ || file_.Commit(error);
+  return !replacing_ || file_.Commit(error, sync_);
 }
 
 }  // namespace cli

@@ -15,10 +15,10 @@ namespace cli {
 
 class OutputTarget {
  public:
-  // Checks out before anything is loaded and makes its new file. False with *error (the
-  // system's reason) when out is a folder, may not be written, or no file can be made beside
-  // it.
-  bool Open(const std::string& out, std::string* error);
+  // Checks out before anything is loaded and makes its new file, which Commit syncs to disk
+  // unless sync is false. False with *error (the system's reason) when out is a folder, may not
+  // be written, or no file can be made beside it.
+  bool Open(const std::string& out, bool sync, std::string* error);
 
   // Whether the output goes to standard output; it is then written from memory.
   bool standardOutput() const { return standardOutput_; }
@@ -43,6 +43,7 @@ class OutputTarget {
   std::string path_;
   platform::ReplacingFile file_;
   bool replacing_ = false;
+  bool sync_ = true;
 };
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/byte_counts.h"
 #include "host/cli/stop.h"
 #include "image/colours.h"
 #include "image/pixel_rows.h"
@@ -15,14 +16,16 @@ namespace {
 template <typename Form>
 bool Reform(Image& image, int32_t depth, const uint8_t (*palette)[4], Form form) {
   std::optional<uint32_t> stride = image.Stride();
-  if (!stride || image.pixels == nullptr) return true;
+  // No longer than the rows the form comes from, the target rows fit whenever they do.
+  std::optional<uint32_t> targetStride =
+      core::PaddedRowBytes(image.width, static_cast<uint32_t>(depth));
+  if (!stride || !targetStride || image.pixels == nullptr) return true;
   const uint32_t width = static_cast<uint32_t>(image.width);
-  const uint32_t targetStride = (width * static_cast<uint32_t>(depth / 8) + 3) / 4 * 4;
   auto* pixels = static_cast<uint8_t*>(image.pixels);
   // Rows of no pixels need no rewriting, however many they are.
   for (int32_t y = 0; image.width != 0 && y < image.height; ++y) {
     if (Interrupted()) return false;
-    form(pixels + size_t(y) * *stride, pixels + size_t(y) * targetStride, width);
+    form(pixels + size_t(y) * *stride, pixels + size_t(y) * *targetStride, width);
   }
   // The buffer stays whoever's it was: installing must not free it.
   const uint8_t owns = image.ownsPixels;

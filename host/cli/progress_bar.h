@@ -3,6 +3,7 @@
 #ifndef VORM_HOST_CLI_PROGRESS_BAR_H
 #define VORM_HOST_CLI_PROGRESS_BAR_H
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +24,12 @@ class ProgressBar {
   ~ProgressBar();
 
   // done of total steps of the work that message names; total when it is finished. A new
-  // message starts on a cleared line. False once a stop signal came.
+  // message starts on a cleared line; between a step's first and last drawings, at most ten
+  // a second. False once a stop signal came.
   bool Show(const std::string& message, int64_t done, int64_t total);
+
+  // Steps done by the last of the module's reports: rows, for loads and thumbnails.
+  int64_t reportedDone() const { return reportedDone_; }
 
  private:
   bool Report(const ProgressInfo& info);
@@ -34,6 +39,8 @@ class ProgressBar {
   std::string label_;
   std::string message_;
   int lastPercent_ = -1;
+  std::chrono::steady_clock::time_point lastDrawn_;
+  int64_t reportedDone_ = 0;
 };
 
 // Whether bars should be drawn: standard error is a terminal and quiet is not asked.

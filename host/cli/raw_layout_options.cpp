@@ -18,6 +18,12 @@ const std::vector<OptionSpec>& RawLayoutOptions() {
   return options;
 }
 
+std::vector<OptionSpec> InputOptions() {
+  std::vector<OptionSpec> options = RawLayoutOptions();
+  options.push_back(kMemoryOption);
+  return options;
+}
+
 namespace {
 
 // The numbers of "AxBxC...", each at least 0 and below 2^31.
@@ -26,8 +32,8 @@ std::vector<int32_t> Dimensions(const std::string& text) {
   size_t start = 0;
   while (true) {
     size_t x = text.find('x', start);
-    std::optional<long> number = ParseNumber(text.substr(start, x - start), 0);
-    if (!number || *number > INT32_MAX) return {};
+    std::optional<int64_t> number = ParseNumber(text.substr(start, x - start), 0, INT32_MAX);
+    if (!number) return {};
     numbers.push_back(static_cast<int32_t>(*number));
     if (x == std::string::npos) return numbers;
     start = x + 1;
@@ -36,9 +42,9 @@ std::vector<int32_t> Dimensions(const std::string& text) {
 
 bool Number(const ParsedOptions& options, const char* name, int32_t* value, std::string* error) {
   if (!options.has(name)) return true;
-  std::optional<long> number = ParseNumber(options.value(name), 0);
-  if (!number || *number > INT32_MAX) {
-    *error = std::string(name) + " needs a number of at least 0";
+  std::optional<int64_t> number = ParseNumber(options.value(name), 0, INT32_MAX);
+  if (!number) {
+    *error = std::string(name) + " needs a number from 0 to " + std::to_string(INT32_MAX);
     return false;
   }
   *value = static_cast<int32_t>(*number);

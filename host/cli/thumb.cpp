@@ -1,5 +1,6 @@
 #include "host/cli/conversion.h"
 #include "host/cli/image_output.h"
+#include "host/cli/raw_layout_options.h"
 #include "host/cli/verbs.h"
 
 namespace cli {
@@ -11,15 +12,16 @@ std::vector<OptionSpec> ThumbOptions() {
       {"--box", "WxH", "the box the thumbnail fits into (default 160x160)"}};
   options.insert(options.end(), OutputOptions().begin(), OutputOptions().end());
   options.insert(options.end(), ConversionOptions().begin(), ConversionOptions().end());
+  options.insert(options.end(), RawLayoutOptions().begin(), RawLayoutOptions().end());
   return options;
 }
 
 bool ParseBox(const std::string& text, int32_t* width, int32_t* height) {
   size_t x = text.find('x');
   if (x == std::string::npos) return false;
-  std::optional<long> w = ParseNumber(text.substr(0, x), 1);
-  std::optional<long> h = ParseNumber(text.substr(x + 1), 1);
-  if (!w || !h || *w > INT32_MAX || *h > INT32_MAX) return false;
+  std::optional<int64_t> w = ParseNumber(text.substr(0, x), 1, INT32_MAX);
+  std::optional<int64_t> h = ParseNumber(text.substr(x + 1), 1, INT32_MAX);
+  if (!w || !h) return false;
   *width = static_cast<int32_t>(*w);
   *height = static_cast<int32_t>(*h);
   return true;
@@ -29,8 +31,12 @@ int Run(const host::Module& module, const ParsedOptions& options) {
   Reading reading;
   reading.thumbnail = true;
   if (!ParseBox(options.value("--box", "160x160"), &reading.boxWidth, &reading.boxHeight)) {
-    return UsageError(kThumb.spec, "--box needs WxH, both at least 1");
+    return UsageError(kThumb.spec, "--box needs WxH, both from 1 to " + std::to_string(INT32_MAX));
   }
+  std::optional<pix::RAWLoadDesc> layout;
+  std::string error;
+  if (!ParseRawLayout(options, &layout, &error)) return UsageError(kThumb.spec, error);
+  reading.layout = layout ? &*layout : nullptr;
   return RunConversions(module, kThumb.spec, options, "ppm", reading);
 }
 

@@ -11,6 +11,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <limits.h>
 #include <unistd.h>
 #endif
 
@@ -49,6 +50,29 @@ PathKind KindOf(const std::string& path, std::string* reason) {
   if ((info.st_mode & S_IFMT) == S_IFREG) return PathKind::kRegular;
   if ((info.st_mode & S_IFMT) == S_IFDIR) return PathKind::kDirectory;
   return PathKind::kOther;
+}
+
+bool ResolveLinks(const std::string& path, std::string* resolved,
+                  [[maybe_unused]] std::string* reason) {
+  *resolved = path;
+#if !defined(_WIN32)
+  // As many links as the system itself follows in one path.
+  for (int links = 0; links <= 40; ++links) {
+    char link[PATH_MAX];
+    const ssize_t length = readlink(resolved->c_str(), link, sizeof link);
+    // No link (or nothing at all): the file to open or create; a folder on the way that
+    // cannot be searched is told by that open.
+    if (length < 0) return true;
+    std::string next(link, static_cast<size_t>(length));
+    const size_t slash = resolved->rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next.insert(0, *resolved, 0, slash + 1);
+    resolved->swap(next);
+  }
+  *reason = std::strerror(ELOOP);
+  return false;
+#else
+  return true;
+#endif
 }
 
 bool MayWrite(const std::string& path, std::string* reason) {

@@ -20,6 +20,11 @@ enum class PathKind {
 // system's words ("No such file or directory").
 PathKind KindOf(const std::string& path, std::string* reason);
 
+// The file that path names once its symbolic links are followed, each link relative to its
+// own folder: path itself when it is no link, the target a dangling link would create. False
+// with the system's reason for a chain of links too long to be no loop. Windows: path itself.
+bool ResolveLinks(const std::string& path, std::string* resolved, std::string* reason);
+
 // Whether this user may write to the existing file path; false with the system's reason.
 bool MayWrite(const std::string& path, std::string* reason);
 

@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <utility>
 
+#include "platform/host/file_access.h"
+#include "platform/host/shared_sync.h"
 #include "platform/host/stop_signals.h"
 
 #if defined(_WIN32)
@@ -45,11 +46,16 @@ std::string UniqueSuffix() {
   return suffix;
 }
 
+// "DIR/" for target DIR/NAME, "" for NAME.
+std::string FolderPart(const std::string& target) {
+  const size_t slash = target.find_last_of(kSeparators);
+  return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+}
+
 // "DIR/.NAME." for target DIR/NAME.
 std::string NewFilePrefix(const std::string& target) {
-  size_t slash = target.find_last_of(kSeparators);
-  if (slash == std::string::npos) return "." + target + ".";
-  return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".";
+  const std::string folder = FolderPart(target);
+  return folder + "." + target.substr(folder.size()) + ".";
 }
 
 #if defined(_WIN32)
@@ -81,11 +87,7 @@ long WriteSome(int descriptor, const unsigned char* bytes, size_t size, std::str
   return -1;
 }
 
-bool FlushAndClose(int descriptor) {
-  bool flushed = _commit(descriptor) == 0;
-  return _close(descriptor) == 0 && flushed;
-}
-
+// Written through: the move is on disk when it returns, so the folder needs no sync of its own.
 bool RenameOver(const std::string& from, const std::string& to, std::string* error) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
@@ -93,23 +95,29 @@ bool RenameOver(const std::string& from, const std::string& to, std::string* err
   return false;
 }
 
-void CloseQuietly(int descriptor) {
-  _close(descriptor);
+bool SyncFolderAt(const std::string&, std::string*) {
+  return true;
+}
+
+int CloseDescriptor(int descriptor) {
+  return _close(descriptor);
 }
 
 #else
 
-// With the mode and owner of the target where there is one; a new target gets 0666 less the
-// umask.
-int CreateExclusive(const std::string& path, const std::string& target) {
-  int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// The mode and owner of the target where there is one; a new target keeps 0666 less the umask.
+void TakeOwnerAndMode(int descriptor, const std::string& target) {
   struct stat old;
-  if (descriptor >= 0 && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    // Only a privileged user can give a file to someone else; the file then stays this
-    // user's, without the set-user and set-group bits.
-    const bool sameOwner = fchown(descriptor, old.st_uid, old.st_gid) == 0;
-    fchmod(descriptor, old.st_mode & (sameOwner ? 07777 : 0777));
-  }
+  if (stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  // Only a privileged user can give a file to someone else; the file then stays this user's,
+  // without the set-user and set-group bits.
+  const bool sameOwner = fchown(descriptor, old.st_uid, old.st_gid) == 0;
+  fchmod(descriptor, old.st_mode & (sameOwner ? 07777 : 0777));
+}
+
+int CreateExclusive(const std::string& path, const std::string& target) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor >= 0) TakeOwnerAndMode(descriptor, target);
   return descriptor;
 }
 
@@ -122,19 +130,26 @@ long WriteSome(int descriptor, const unsigned char* bytes, size_t size, std::str
   return static_cast<long>(written);
 }
 
-bool FlushAndClose(int descriptor) {
-  bool flushed = fsync(descriptor) == 0;
-  return close(descriptor) == 0 && flushed;
-}
-
 bool RenameOver(const std::string& from, const std::string& to, std::string* error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   *error = std::strerror(errno);
   return false;
 }
 
-void CloseQuietly(int descriptor) {
+// The folder's entry of the new file reaches the disk too (folder as FolderPart gives it), so
+// that a finished file survives a power cut. A folder this user may not read cannot be synced,
+// and is not.
+bool SyncFolderAt(const std::string& folder, std::string* error) {
+  const int descriptor =
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return true;
+  const bool synced = SyncFolder(descriptor, error);
   close(descriptor);
+  return synced;
+}
+
+int CloseDescriptor(int descriptor) {
+  return close(descriptor);
 }
 
 #endif
@@ -147,21 +162,84 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::Create(const std::string& target, std::string* error) {
   Discard();
-  const std::string prefix = NewFilePrefix(target);
-  // Copied before the file is made: nothing that can throw comes between its making and its
-  // record in path_.
-  target_ = target;
+  if (!ResolveLinks(target, &target_, error)) return false;
+  int reason = 0;
+#if defined(O_TMPFILE)
+  if (CreateUnnamed(&reason)) return true;
+#endif
+  if (reason == 0 && CreateNamed(&reason)) return true;
+  *error = std::strerror(reason);
+  return false;
+}
+
+#if defined(O_TMPFILE)
+
+// An unnamed file in the target's folder, which writers open through /proc. False with *reason
+// left 0 where the file system or /proc has none, so that a named file is made instead.
+bool ReplacingFile::CreateUnnamed(int* reason) {
+  const std::string folder = FolderPart(target_);
+  std::string path = "/proc/self/fd/" + std::to_string(1 << 30);  // room for any descriptor
+  const int descriptor =
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) *reason = errno;
+    return false;
+  }
+  descriptor_ = descriptor;
+  path.replace(path.rfind('/') + 1, std::string::npos, std::to_string(descriptor));
+  if (access(path.c_str(), W_OK) != 0) {
+    Discard();
+    return false;
+  }
+  path_.swap(path);
+  TakeOwnerAndMode(descriptor_, target_);
+  return true;
+}
+
+// A new target gets the file's name at once; an existing one is replaced through a temporary
+// name, as a link never replaces a file.
+bool ReplacingFile::PlaceUnnamed(std::string* error) {
+  if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    path_.clear();
+    return true;
+  }
+  int reason = errno;
+  const std::string prefix = NewFilePrefix(target_);
+  for (int attempt = 0; reason == EEXIST && attempt < 100; ++attempt) {
+    // The name is made before the link, so that a link made is never lost.
+    std::string name = prefix + UniqueSuffix();
+    if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      path_.swap(name);
+      named_ = true;
+      forcedStopTicket_ = RemoveOnForcedStop(path_.c_str());
+      return Place(error);
+    }
+    reason = errno;
+  }
+  *error = std::strerror(reason);
+  return false;
+}
+
+#endif
+
+// "DIR/.NAME.XXXXXX", made exclusively.
+bool ReplacingFile::CreateNamed(int* reason) {
+  const std::string prefix = NewFilePrefix(target_);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = prefix + UniqueSuffix();
-    descriptor_ = CreateExclusive(path, target);
+    // The name is recorded before the file is made, so that nothing between the two can lose
+    // the file.
+    std::string name = prefix + UniqueSuffix();
+    path_.swap(name);
+    descriptor_ = CreateExclusive(path_, target_);
     if (descriptor_ >= 0) {
-      path_ = std::move(path);
+      named_ = true;
       forcedStopTicket_ = RemoveOnForcedStop(path_.c_str());
       return true;
     }
-    if (errno != EEXIST) break;
+    *reason = errno;
+    path_.clear();
+    if (*reason != EEXIST) return false;
   }
-  *error = std::strerror(errno);
   return false;
 }
 
@@ -171,31 +249,49 @@ bool ReplacingFile::Write(const void* data, size_t size, std::string* error) {
   while (size > 0) {
     const long written = WriteSome(descriptor_, bytes, size, error);
     if (written < 0) return false;
+    // Nothing taken and no reason given: trying again would never end.
+    if (written == 0) {
+      *error = "the system wrote nothing and gave no reason";
+      return false;
+    }
     bytes += written;
     size -= static_cast<size_t>(written);
   }
   return true;
 }
 
-bool ReplacingFile::Close(std::string* error) {
+bool ReplacingFile::CloseFile(std::string* error) {
   const int descriptor = descriptor_;
   descriptor_ = -1;
-  if (FlushAndClose(descriptor)) return true;
+  if (CloseDescriptor(descriptor) == 0) return true;
   *error = std::strerror(errno);
   return false;
 }
 
-bool ReplacingFile::Commit(std::string* error) {
-  bool committed = Close(error) && RenameOver(path_, target_, error);
-  if (committed) path_.clear();
+// Windows renames only a closed file; a link or a rename on POSIX needs none.
+bool ReplacingFile::Place(std::string* error) {
+#if defined(O_TMPFILE)
+  if (!named_) return PlaceUnnamed(error);
+#endif
+  if (!CloseFile(error) || !RenameOver(path_, target_, error)) return false;
+  path_.clear();
+  named_ = false;
+  return true;
+}
+
+bool ReplacingFile::Commit(std::string* error, bool sync) {
+  // Made first: nothing that can throw runs once the file is in place.
+  const std::string folder = FolderPart(target_);
+  const bool placed = (!sync || SyncToDisk(descriptor_, error)) && Place(error);
   Discard();
-  return committed;
+  return placed && (!sync || SyncFolderAt(folder, error));
 }
 
 void ReplacingFile::Discard() {
-  if (descriptor_ >= 0) CloseQuietly(descriptor_);
+  if (descriptor_ >= 0) CloseDescriptor(descriptor_);
   descriptor_ = -1;
-  if (!path_.empty()) std::remove(path_.c_str());
+  if (named_) std::remove(path_.c_str());
+  named_ = false;
   path_.clear();
   ForgetOnForcedStop(forcedStopTicket_);
   forcedStopTicket_ = -1;

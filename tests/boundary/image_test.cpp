@@ -6,34 +6,26 @@
 
 namespace {
 
-TEST(Image, ConstructedOverAHostBuffer) {
+TEST(Image, BothFormsStartAlikeOverTheirPixels) {
+  // The starting values the host expects are pinned by the load tests; here both constructors
+  // give the same ones, the form over a host buffer leaving that buffer the host's.
   uint32_t pixels[6] = {};
-  Image image(3, 2, pixels, 72.0, 96.0);
-  EXPECT_EQ(image.depth, 32);
-  EXPECT_EQ(image.width, 3);
-  EXPECT_EQ(image.height, 2);
-  EXPECT_EQ(image.pixels, pixels);
-  EXPECT_EQ(image.ownsPixels, 0) << "the buffer stays the host's";
-  EXPECT_EQ(image.metafile, nullptr);
-  const PaletteBlock& block = image.paletteBlock;
-  EXPECT_EQ(block.dither, 1);
-  EXPECT_EQ(block.grey, 0);
-  EXPECT_EQ(block.alignRows, 1);
-  EXPECT_EQ(block.treeDepth, 0);
-  EXPECT_EQ(block.paletteSize, 256);
-  EXPECT_EQ(block.progress, nullptr);
-  EXPECT_EQ(block.skipTransparent, 0);
-  EXPECT_EQ(block.progressContext, nullptr);
-  EXPECT_EQ(block.palette[255][3], 0) << "the palette starts zeroed";
-  EXPECT_EQ(image.infoText.length(), 0u);
-  EXPECT_EQ(image.infoText.capacity, 64u);
-  EXPECT_EQ(image.extraBytes.count, 0u);
-  EXPECT_EQ(image.extraBytes.capacity, 64u);
-  EXPECT_EQ(image.hostValueA, -1);
-  EXPECT_EQ(image.hostValueB, 10);
-  EXPECT_EQ(image.xResolution, 72.0);
-  EXPECT_EQ(image.yResolution, 96.0);
-  EXPECT_EQ(*image.Stride(), 12u);
+  const Image over(3, 2, pixels, 72.0, 96.0);
+  const Image copied(pixels, 3, 2, true);
+  EXPECT_EQ(over.pixels, pixels);
+  EXPECT_EQ(over.ownsPixels, 0) << "the buffer stays the host's";
+  EXPECT_EQ(over.yResolution, 96.0);
+  for (const Image* image : {&over, &copied}) {
+    EXPECT_EQ(image->depth, 32);
+    EXPECT_EQ(*image->Stride(), 12u);
+    EXPECT_EQ(image->metafile, nullptr);
+    EXPECT_EQ(std::memcmp(&image->paletteBlock, &over.paletteBlock, sizeof(PaletteBlock)), 0);
+    EXPECT_EQ(image->infoText.capacity, 64u);
+    EXPECT_EQ(image->extraBytes.capacity, 64u);
+    EXPECT_EQ(image->hostWord1, -1);
+    EXPECT_EQ(image->hostWord2, 10);
+    EXPECT_EQ(image->xResolution, 72.0);
+  }
 }
 
 TEST(Image, ReleasingAHostBufferLeavesItAlone) {

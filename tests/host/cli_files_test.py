@@ -6,15 +6,17 @@ file is left behind.
 
 Usage: cli_files_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER"""
 import os
+import shutil
 import signal
 import subprocess
 import time
 
-from cli_support import (NATIVE, Terminal, case_of, check, contents, finish, leftovers,
-                         noise_p6, p6, path, pbm_bits, run, skip, start, text, write)
+from cli_support import (HOST, NATIVE, WORK, Terminal, case_of, check, contents, finish,
+                         leftovers, noise_p6, p6, path, pbm_bits, run, skip, start, text, write)
 
 small = write(path("small.ppm"), p6(20, 10, lambda x, y: (x * 12, y * 25, 99)))
 old = contents(small)[:-1] + b"\x01"  # a target's old bytes, told apart from any new output
+NOBODY = 65534
 PNG = run("convert", small, path("probe.png")).returncode == 0
 if PNG:
     os.remove(path("probe.png"))
@@ -65,24 +67,84 @@ if NATIVE:
 else:
     skip("file modes", "Windows files have none")
 
+# A symbolic link as OUT: the file it names is replaced (a dangling one's target made) and the
+# link stays; a loop of links is refused with the system's reason.
+if NATIVE:
+    links = folder("links", {"file.ppm": old})
+    os.symlink("file.ppm", path("links", "to-file.ppm"))
+    os.symlink("sub/../made.ppm", path("links", "dangling.ppm"))
+    os.mkdir(path("links", "sub"))
+    os.symlink("loop-b.ppm", path("links", "loop-a.ppm"))
+    os.symlink("loop-a.ppm", path("links", "loop-b.ppm"))
+    for name, out, written in (("OUT a link to a file", "to-file.ppm", "file.ppm"),
+                               ("OUT a dangling link", "dangling.ppm", "made.ppm")):
+        with case_of(name):
+            result = run("convert", small, path("links", out))
+            check(name, result.returncode == 0 and os.path.islink(path("links", out)) and
+                  contents(path("links", written)) == contents(small), text(result))
+    with case_of("OUT a loop of links"):
+        result = run("convert", small, path("links", "loop-a.ppm"))
+        check("OUT a loop of links", result.returncode == 1 and
+              "loop-a.ppm: Too many levels of symbolic links" in text(result), text(result))
+    check("links", leftovers(links, ["file.ppm", "made.ppm", "sub", "to-file.ppm",
+                                     "dangling.ppm", "loop-a.ppm", "loop-b.ppm"]) == [],
+          str(os.listdir(links)))
+else:
+    skip("links as OUT", "the Windows build replaces a link itself")
+
+# Where the program's descriptors cannot be opened through /proc (a mount namespace that hides
+# them, as root), the new file is named beside the target, and goes as it does elsewhere.
+hidden = NATIVE and subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode == 0
+if not NATIVE:
+    skip("without /proc", "the Windows build always names its new file, as every row here shows")
+elif not hidden:
+    skip("without /proc", "no mount namespace can be made here (it needs root)")
+else:
+    named = folder("named", {"old.ppm": old, "w0.ppm": b"P6\n0 5\n255\n", "old.pbm": old})
+    for name, words, expected in (
+            ("a named new file replaces", [small, "old.ppm"], contents(small)),
+            ("a named new file of a failed save goes", ["w0.ppm", "old.pbm"], old)):
+        with case_of(name):
+            # The shell's process becomes vorm-host, whose /proc/self/fd is then empty.
+            command = " ".join(["mount -t tmpfs none /proc/$$/fd && exec", HOST, "convert"] +
+                               [path("named", word) for word in words])
+            result = subprocess.run(["unshare", "-m", "sh", "-c", command],
+                                    capture_output=True, timeout=300, cwd=WORK)
+            check(name, result.returncode == (0 if expected != old else 1) and
+                  contents(path("named", words[1])) == expected, text(result))
+            check(name, leftovers(named, ["old.ppm", "w0.ppm", "old.pbm"]) == [],
+                  str(os.listdir(named)))
+
 # A target this user may not write is refused with the system's reason before the input is
 # even looked at (here it does not exist), and stays as it was. Root may write anything: the
-# case runs as nobody where it can.
+# case runs as nobody where it can, from a copy of the program and its module in the work
+# folder, which nobody may reach where the build tree (in a private folder) may not.
 locked = folder("locked", {"p.ppm": contents(small)})
 os.chmod(path("locked", "p.ppm"), 0o444)
-user = None
+as_user = run
 if NATIVE and os.geteuid() == 0:
-    user = 65534
-    os.chown(locked, user, user)
-    os.chown(path("locked", "p.ppm"), user, user)
-if user is not None and run("--help", user=user).returncode != 0:
-    skip("read-only target", "setpriv cannot run vorm-host as nobody here")
+    os.chown(locked, NOBODY, NOBODY)
+    os.chown(path("locked", "p.ppm"), NOBODY, NOBODY)
+    programs = folder("programs")
+    for name in (HOST, os.path.join(os.path.dirname(HOST), "vorm.so")):
+        shutil.copy2(name, programs)
+    copy = os.path.join(programs, os.path.basename(HOST))
+
+    def as_user(*words):
+        return subprocess.run(["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                               "--clear-groups", copy] + list(words),
+                              capture_output=True, timeout=300, cwd=WORK)
+
+# The probe loads the module, as the cases do.
+probe = as_user("formats")
+if probe.returncode != 0:
+    skip("read-only target", "vorm-host cannot run as nobody here: " + text(probe).strip())
 else:
     for name, source in (("read-only target refused", "p.ppm"),
                          ("read-only target refused before the input", "none.ppm")):
         with case_of(name):
-            result = run("convert", "--ascii", path("locked", source), path("locked", "p.ppm"),
-                         user=user)
+            result = as_user("convert", "--ascii", path("locked", source),
+                             path("locked", "p.ppm"))
             output = text(result)
             check(name, result.returncode == 1 and "p.ppm: Permission denied" in output and
                   "none.ppm" not in output, output)
@@ -210,6 +272,24 @@ else:
          "wine ends the program at once on SIGTERM and SIGHUP, redraws the progress bar through "
          "a console of its own so that no phase shows, and opens no named pipe")
 
+def holds_new_file(process, where, expected):
+    """Whether the program has made its new file in where: one named beside the expected names,
+    or, on Linux, one of no name that it holds open."""
+    if leftovers(where, expected):
+        return True
+    if not NATIVE:
+        return False
+    opened = "/proc/%d/fd" % process.pid
+    for descriptor in os.listdir(opened) if os.path.isdir(opened) else []:
+        try:
+            link = os.readlink(os.path.join(opened, descriptor))
+        except OSError:
+            continue
+        if link.startswith(where + os.sep) and link.endswith(" (deleted)"):
+            return True
+    return False
+
+
 # SIGTERM (under wine SIGINT) at many moments of IN = OUT: as it starts, and from the moment its
 # new file appears (it is then in the work, whatever the machine's load), before, while and
 # after each phase.
@@ -226,7 +306,7 @@ for delay in (None, 0, 0.002, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3
                         stderr=subprocess.PIPE)
         deadline = time.time() + 60
         while (delay is not None and process.poll() is None and time.time() < deadline and
-               leftovers(moments, ["p.ppm"]) == []):
+               not holds_new_file(process, moments, ["p.ppm"])):
             time.sleep(0.001)
         time.sleep(delay or 0)
         process.send_signal(stop)
@@ -241,6 +321,31 @@ for delay in (None, 0, 0.002, 0.005, 0.01, 0.02, 0.04, 0.07, 0.1, 0.15, 0.2, 0.3
         check(name, leftovers(moments, ["p.ppm"]) == [], str(os.listdir(moments)))
 check("%s at many moments" % stop.name, 128 + stop in statuses,
       "never caught in the work: statuses %s" % statuses)
+
+# SIGKILL cannot be caught: on Linux the new file has no name until it is whole, so a kill
+# leaves nothing behind, over an old target or a new one. The program is killed while it reads a
+# named pipe that stalls, its new file made.
+if NATIVE:
+    killed = folder("killed", {"old.ppm": old})
+    os.mkfifo(path("killed", "fifo"))
+    for target in ("old.ppm", "new.ppm"):
+        name = "SIGKILL in a conversion to %s" % target
+        with case_of(name):
+            process = start("convert", path("killed", "fifo"), path("killed", target),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            with open(path("killed", "fifo"), "wb") as writer:
+                writer.write(contents(noise)[:100000])
+                writer.flush()
+                deadline = time.time() + 60
+                while (process.poll() is None and time.time() < deadline and
+                       not holds_new_file(process, killed, ["old.ppm", "fifo"])):
+                    time.sleep(0.001)
+                process.kill()
+                process.wait(timeout=60)
+            check(name, contents(path("killed", "old.ppm")) == old, "the old target changed")
+            check(name, leftovers(killed, ["old.ppm", "fifo"]) == [], str(os.listdir(killed)))
+else:
+    skip("SIGKILL", "the Windows build names its new file, which a kill leaves")
 
 # A batch stopped midway: the files done are whole, the one in work is not there, the rest not
 # started; one summary line says so.
@@ -266,5 +371,17 @@ with case_of("batch stopped"):
           written == ["%d.pbm" % i for i in range(len(written))], str(written))
     for name in written:
         check("batch stopped", len(pbm_bits(contents(path("outputs", name)))) == 1000, name)
+
+# A batch left to the system's syncs: every output whole, no new file left.
+unsynced = folder("unsynced", {"old.pbm": old})
+with case_of("batch --no-sync"):
+    result = run("convert", "--format", "pbm", "--no-sync", "--out", unsynced,
+                 *[path("inputs", "%d.ppm" % i) for i in range(3)] + [path("failing", "w0.ppm")])
+    check("batch --no-sync", result.returncode == 1 and
+          "batch: 3 converted, 1 failed" in text(result), text(result))
+    check("batch --no-sync",
+          sorted(os.listdir(unsynced)) == ["0.pbm", "1.pbm", "2.pbm", "old.pbm"] and
+          all(len(pbm_bits(contents(path("unsynced", "%d.pbm" % i)))) == 1000 for i in range(3)),
+          str(os.listdir(unsynced)))
 
 finish()

@@ -43,10 +43,31 @@ def ended(process, timeout=10):
         return None, errors.decode(errors="replace")
 
 
+def in_the_module(process, hang, unfinished):
+    """Whether every thread of process waits in the hanging module. Under wine, whose threads
+    are its own, whether the unfinished files are there (always named on Windows) and a
+    moment has passed."""
+    if not NATIVE:
+        if len(leftovers(hang, ["out.ppm"])) < unfinished:
+            return False
+        time.sleep(2)
+        return True
+    try:
+        with open("/proc/%d/maps" % process.pid) as maps:
+            if os.path.basename(HANGING) not in maps.read():
+                return False
+        tasks = "/proc/%d/task" % process.pid
+        states = [contents(os.path.join(tasks, task, "stat")).rsplit(b")", 1)[1].split()[0]
+                  for task in os.listdir(tasks)]
+    except OSError:
+        return False
+    # The batch's main thread waits for its jobs, each in the module.
+    return len(states) >= 1 + (unfinished if unfinished > 1 else 0) and set(states) == {b"S"}
+
+
 # A second stop ends a program whose work does not stop at the first (here a module that never
 # returns): at once, with 128 + the second signal, its unfinished files removed. Each row: the
-# signals, the words after the verb's inputs (OUT, or the batch's folder), the new files that
-# appear before the module is called.
+# signals, the command, the jobs in the module at once (each with a new file).
 def second_stop():
     inputs = [small, write(path("second.ppm"), contents(small)), write(path("third.ppm"),
                                                                     contents(small))]
@@ -59,15 +80,31 @@ def second_stop():
     if not NATIVE:
         # Wine turns SIGINT alone into a console event; the others end it at once.
         rows = [row for row in rows if row[1] == row[2] == signal.SIGINT]
+    # Linux makes the new file unnamed, which nothing can leave behind; where the program cannot
+    # open it through /proc (hidden by a mount in a namespace of its own) it is named, and the
+    # second stop removes it.
+    hidden = NATIVE and subprocess.run(["unshare", "-m", "true"],
+                                       capture_output=True).returncode == 0
+    if hidden:
+        rows.append(("SIGINT twice, the new file named", signal.SIGINT, signal.SIGINT,
+                     ["convert", small, "out.ppm"], 1))
+    elif NATIVE:
+        skip("SIGINT twice, the new file named", "no mount namespace can be made here")
     for name, first, second, words, unfinished in rows:
         with case_of(name):
-            hang = folder("hang-" + name.replace(" ", "-"), {"out.ppm": old})
-            process = subprocess.Popen(runner + [HOST, "--module", HANGING] + words, cwd=hang,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            hang = folder("hang-" + name.replace(" ", "-").replace(",", ""), {"out.ppm": old})
+            command = runner + [HOST, "--module", HANGING] + words
+            if name.endswith("named"):
+                # The shell's process becomes vorm-host, whose /proc/self/fd is then empty.
+                command = ["unshare", "-m", "sh", "-c",
+                           "mount -t tmpfs none /proc/$$/fd && exec " + " ".join(command)]
+            process = subprocess.Popen(command, cwd=hang, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE)
             deadline = time.time() + 30
-            while len(leftovers(hang, ["out.ppm"])) < unfinished and time.time() < deadline:
+            while not in_the_module(process, hang, unfinished) and time.time() < deadline:
                 time.sleep(0.01)
-            time.sleep(0.3 if NATIVE else 2)
+            if name.endswith("named"):
+                check(name, len(leftovers(hang, ["out.ppm"])) == 1, str(os.listdir(hang)))
             process.send_signal(first)
             time.sleep(0.5)
             check(name, process.poll() is None, "the first stop ended it: %s" % process.poll())
@@ -112,21 +149,22 @@ def stop_as_it_starts():
 # with every output whole, or 1 with the reason, each output old or whole; it never aborts and
 # leaves no new file.
 def conversions():
-    """Name, pictures, targets' old bytes, the command, its outputs."""
+    """Name, pictures, targets' old bytes, the command, its outputs. The rows past the first
+    two leave the outputs' syncing to the system: each sync waits on the disk."""
     pictures = {"a.ppm": contents(small), "b.ppm": p6(3, 5, lambda x, y: (9, x * 80, y * 50))}
     return [("file to file", pictures, {"out.pbm": old}, ["convert", "a.ppm", "out.pbm"],
              ["out.pbm"]),
-            ("IN = OUT", pictures, {}, ["convert", "--ascii", "a.ppm", "a.ppm"], ["a.ppm"]),
+            ("IN = OUT", pictures, {}, ["convert", "--no-sync", "--ascii", "a.ppm", "a.ppm"], ["a.ppm"]),
             ("a batch", pictures, {"dir/a.pgm": old},
              ["convert", "--format", "pgm", "--out", "dir", "-j", "1", "a.ppm", "b.ppm"],
              ["dir/a.pgm", "dir/b.pgm"]),
             ("memory mode", pictures, {"out.ppm": old},
-             ["convert", "--memory", "a.ppm", "out.ppm"], ["out.ppm"]),
-            ("a thumbnail", pictures, {}, ["thumb", "--box", "2x2", "b.ppm", "t.ppm"], ["t.ppm"]),
+             ["convert", "--no-sync", "--memory", "a.ppm", "out.ppm"], ["out.ppm"]),
+            ("a thumbnail", pictures, {}, ["thumb", "--no-sync", "--box", "2x2", "b.ppm", "t.ppm"], ["t.ppm"]),
             # 4 MB of pixels come from the host's pool of pages, not the heap.
             ("a picture of pooled pages",
              {"g.pgm": b"P5\n1024 1024\n255\n" + bytes(range(256)) * 4096}, {"out.pgm": old},
-             ["convert", "g.pgm", "out.pgm"], ["out.pgm"])]
+             ["convert", "--no-sync", "g.pgm", "out.pgm"], ["out.pgm"])]
 
 
 def prepare(name, pictures, targets):

@@ -109,19 +109,25 @@ def noise_p6(name, width, height):
     return name
 
 
-def pbm_bits(data):
-    """The pixels of a P4 file as rows of 0 (white) and 1 (black)."""
+def pnm_header(data):
+    """The magic, width, height and maximum (1 for P1 and P4) of a binary Netpbm file without
+    comments, and where its raster starts."""
     fields, at = [], 0
-    while len(fields) < 3:
+    while len(fields) < (3 if data[:2] in (b"P1", b"P4") else 4):
         while data[at:at + 1].isspace():
             at += 1
         start = at
         while not data[at:at + 1].isspace():
             at += 1
         fields.append(data[start:at])
-    assert fields[0] == b"P4", fields[0]
-    width, height = int(fields[1]), int(fields[2])
-    at += 1
+    maximum = int(fields[3]) if len(fields) == 4 else 1
+    return fields[0], int(fields[1]), int(fields[2]), maximum, at + 1
+
+
+def pbm_bits(data):
+    """The pixels of a P4 file as rows of 0 (white) and 1 (black)."""
+    magic, width, height, _, at = pnm_header(data)
+    assert magic == b"P4", magic
     stride = (width + 7) // 8
     return [[data[at + y * stride + x // 8] >> (7 - x % 8) & 1 for x in range(width)]
             for y in range(height)]

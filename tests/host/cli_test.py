@@ -8,10 +8,12 @@ import os
 import random
 import re
 import stat
+import subprocess
 import threading
+import time
 
 from cli_support import (NATIVE, Terminal, case_of, check, contents, finish, noise_p6, p6, path,
-                         pbm_bits, peer, png_pixels, run, skip, text, write)
+                         pbm_bits, peer, png_pixels, run, skip, start, text, write)
 
 colour = peer("pillow-ppm-16x5.ppm")
 grey = peer("netpbm-plain-pgm-9x2.pgm")
@@ -35,6 +37,24 @@ write(path("a.pam"), b"P7\nWIDTH 2\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\
 write(path("noise.bin"), random.Random(5).randbytes(5000))
 write(path("magic.raw"), b"P6\n2 1\n255\n" + bytes(range(6)))
 os.mkdir(path("folder"))
+write(path("empty.ppm"), b"")
+write(path("empty.raw"), b"")
+# A .raw file whose first bytes read "P5" but hold no header after them.
+write(path("p5.raw"), b"P5" + bytes(range(100, 122)))
+# Headers past the first 4096 bytes vorm-host looks at: a long comment, and one that puts the
+# end of those bytes just after the maximum, whose line end follows them.
+long_comment = write(path("long-comment.raw"),
+                     b"P5\n#" + b"c" * 5000 + b"\n3 1\n255\n\x10\x20\x30")
+split_width = b"P5\n#" + b"c" * 4082 + b"\n123 1\n255\n" + bytes(123)
+# A header that ends in CR LF, both of which the module takes as the header's end, before a
+# raster that runs past the first bytes.
+crlf = b"P5 5000 1 255\r\n" + bytes(range(250)) * 20
+# Headers alone: 50000 x 50000 pixels need 10 GB at 32 bits, past the 2 GiB pixel buffer.
+huge = write(path("huge.pgm"), b"P5 50000 50000 255\n")
+# Rasters cut short: a P4 of 2-byte rows in its third row, a 16-bit P5 of 6-byte rows in its
+# third row.
+write(path("cut.pbm"), b"P4\n10 5\n" + bytes(5))
+write(path("cut.pgm"), b"P5\n3 4\n65535\n" + bytes(13))
 # RAW files: 921600 bytes are guessed as 640 x 480 pixels of 3 bytes; a planar 4 x 2 file of
 # three 16-bit channels behind a 4-byte header, under a RAW name and another; 4 x 2 pixels of
 # three and of four bytes.
@@ -47,6 +67,10 @@ layout = ["--raw", "4x2x3x16", "--planar", "--big-endian", "--header", "4"]
 planar_raster = bytes(planar_bytes[4 + k * 16 + y * 8 + x * 2] for y in range(2) for x in range(4)
                       for k in range(3))
 rgb = write(path("rgb.raw"), bytes((i * 11) & 255 for i in range(4 * 2 * 3)))
+# The planar file without the last plane's second row; 63,999 bytes guessed as 252 x 252 x 3,
+# of which the file holds 84 rows.
+write(path("planar-short.raw"), planar_bytes[:48])
+short_raw = write(path("short.raw"), bytes(63999))
 rgba = write(path("rgba.raw"), bytes((i * 13) & 255 for i in range(4 * 2 * 4)))
 # Greys (77 red + 150 green + 29 blue) div 256 of 124, 127, 149 / 76, 28, 255 around the
 # threshold 127 of the module's indexed reduction.
@@ -57,12 +81,13 @@ PNG = run("convert", px, path("probe.png")).returncode == 0
 
 
 def case(name, words, status, output="", files=None, stdin=None, stdout=None, absent=(),
-         png=False, native=False):
+         png=False, native=False, unsaid=None):
     """One invocation: its exit status, text its output holds, files it writes (name -> the
     bytes they start with, or a test of their bytes), bytes it reads on standard input, a test
-    of the bytes it writes to standard output, and files it must not leave."""
+    of the bytes it writes to standard output, files it must not leave, and text its output
+    must not hold."""
     return dict(name=name, words=words, status=status, output=output, files=files or {},
-                stdin=stdin, stdout=stdout, absent=absent, png=png, native=native)
+                stdin=stdin, stdout=stdout, absent=absent, png=png, native=native, unsaid=unsaid)
 
 
 CASES = [
@@ -88,7 +113,8 @@ CASES = [
          "PPM, 30000 x 30000, 48 bits, Portable Pixelmap, 5400000021 bytes"),
     case("load", ["load", colour], 0, "16 x 5, 32 bits, decoded in"),
     case("load from memory", ["load", "--memory", grey], 0, "9 x 2, 32 bits"),
-    case("load a bad file", ["load", colour, path("bad.ppm")], 1, "bad.ppm: BADI"),
+    case("load a bad file", ["load", colour, path("bad.ppm")], 1,
+         "bad.ppm: BADI: bad image data: the file ends before its picture does, in row 1 of 4"),
     case("convert", ["convert", colour, path("c.pgm")], 0, "c.pgm: pgm, 16 x 5",
          {"c.pgm": b"P5"}),
     case("convert ascii", ["convert", "--ascii", colour, path("c.ppm")], 0, "", {"c.ppm": b"P3"}),
@@ -118,12 +144,92 @@ CASES = [
     case("thumb of a RAW file", ["thumb", "--box", "50x50", guessed, path("t4.ppm")], 0,
          "thumbnail 50 x 38", {"t4.ppm": b"P6"}),
 
+    # Messages that say what is wrong.
+    case("an empty file", ["info", path("empty.ppm")], 1, "empty.ppm: empty file"),
+    case("an empty RAW file", ["info", path("empty.raw")], 1, "empty.raw: empty file"),
+    case("empty standard input", ["convert", "-", path("e.ppm")], 1, "-: empty file",
+         stdin=b"", absent=["e.ppm"]),
+    case("too large for the pixel buffer", ["load", huge], 1,
+         "huge.pgm: too large: 50000 x 50000 pixels take 10000000000 bytes at 32 bits a pixel,"
+         " more than the limit of 2147483647 bytes"),
+    case("too large on standard input", ["convert", "-", path("h.ppm")], 1,
+         "-: too large: 50000 x 50000 pixels", stdin=contents(huge), absent=["h.ppm"]),
+    case("a thumbnail needs no whole pixel buffer", ["thumb", huge, path("h.pgm")], 1,
+         "huge.pgm: BADI: bad image data: the file ends before its picture does, in row 1 of"
+         " 50000"),
+    case("a bitmap cut short", ["convert", path("cut.pbm"), path("cut-out.pbm")], 1,
+         "cut.pbm: BADI: bad image data: the file ends before its picture does, in row 3 of 5",
+         absent=["cut-out.pbm"]),
+    case("16-bit samples cut short", ["load", "--memory", path("cut.pgm")], 1,
+         "the file ends before its picture does, in row 3 of 4"),
+    case("standard input cut short", ["info", "-"], 0, "-: PGM, 3 x 4",
+         stdin=contents(path("cut.pgm"))),
+    case("standard input cut short, loaded", ["load", "-"], 1,
+         "-: BADI: bad image data: the file ends before its picture does, in row 3 of 4",
+         stdin=contents(path("cut.pgm"))),
+
+    # Numbers out of range are refused, on 32-bit builds too.
+    case("-j 0", ["convert", "--format", "pbm", "--out", path("folder"), "-j", "0", px], 2,
+         "-j needs a number from 1 to 1024"),
+    case("-j past its range", ["convert", "--format", "pbm", "--out", path("folder"), "-j",
+                               "4294967297", px], 2, "-j needs a number from 1 to 1024"),
+    case("a box past 2^31", ["thumb", "--box", "3000000000x9", px, path("x.ppm")], 2,
+         "--box needs WxH, both from 1 to 2147483647"),
+    case("a RAW header past 2^31", ["load", "--raw", "1x1x3", "--header", "3000000000", rgb], 2,
+         "--header needs a number from 0 to 2147483647"),
+    case("a RAW width past 2^31", ["load", "--raw", "3000000000x1x3", rgb], 2,
+         "--raw needs WxHxC"),
+    case("a signed number", ["convert", "--tree-depth", "+3", px, path("x.pbm")], 2,
+         "--tree-depth needs 0 to 8"),
+
+    # RAW layouts larger than the file: the rows it holds are said.
+    case("a RAW layout larger than the file", ["load", "--raw", "2000x2000x3", guessed], 0,
+         "guessed.raw: warning: the file holds 153 of the 2000 rows of its RAW layout; the"
+         " others are black"),
+    case("converting a short RAW layout", ["convert", "--raw", "2000x2000x3", guessed,
+                                           path("long.ppm")], 0, "holds 153 of the 2000 rows"),
+    case("a thumbnail of a short guessed layout", ["thumb", short_raw, path("short.ppm")], 0,
+         "short.raw: warning: the file holds 84 of the 252 rows"),
+    case("a thumbnail of a layout too large to load", ["thumb", "--raw", "40000x40000x1", rgb,
+                                                       path("big-layout.ppm")], 1,
+         "rgb.raw: too large: 40000 x 40000 pixels take 6400000000 bytes at 32 bits a pixel"),
+    case("a short planar file", ["load", "--raw", "4x2x3x16", "--planar", "--header", "4",
+                                 path("planar-short.raw")], 0, "holds 1 of the 2 rows"),
+    case("a whole RAW file says nothing", ["load", "--raw", "4x2x3", rgb], 0, "4 x 2",
+         unsaid="warning"),
+    case("info of a guess larger than the file", ["info", short_raw], 0,
+         "252 x 252, 3 channels of 8 bits, guessed from the length (126513 bytes larger than"
+         " the file)"),
+    case("info of a layout smaller than the file", ["info", "--raw", "4x1x3", rgb], 0,
+         "RAW, 4 x 1, 3 channels of 8 bits, as given (12 bytes smaller than the file)"),
+
+    # RAW choices for every verb.
+    case("info of a RAW layout", ["info"] + layout + [path("planar.bin")], 0,
+         "planar.bin: RAW, 4 x 2, 3 channels of 16 bits, as given, RAW pixel format, 52 bytes"),
+    case("thumb of a RAW layout", ["thumb", "--box", "16x16"] + layout + [planar,
+                                                                        path("pt.ppm")], 0,
+         "thumbnail 4 x 2",
+         {"pt.ppm": lambda data: data.endswith(b"\n255\n" + planar_raster)}),
+    case("a RAW name with a long Netpbm header", ["info", long_comment], 0,
+         "long-comment.raw: PGM, 3 x 1"),
+    case("a long header on standard input", ["convert", "-", path("long.pgm")], 0,
+         "long.pgm: pgm, 3 x 1", {"long.pgm": lambda data: data.endswith(b"\x10\x20\x30")},
+         stdin=contents(long_comment)),
+    case("a header's end past the first bytes of a stream", ["load", "-"], 0, "-: 123 x 1",
+         stdin=split_width),
+    case("a header ending in CR LF on standard input", ["convert", "-", path("crlf.pgm")], 0,
+         "", {"crlf.pgm": lambda data: data.endswith(b"\n255\n" + crlf[15:])}, stdin=crlf),
+    case("a RAW name without a Netpbm header", ["info", path("p5.raw")], 0, "p5.raw: RAW, "),
+    case("thumb of a RAW name without a header", ["thumb", path("p5.raw"), path("p5.ppm")], 0,
+         "p5.ppm: ppm, thumbnail"),
+
     # The input's format: the Netpbm magic first, RAW only by name or --raw, else refused.
     case("a text named .ppm is no picture", ["info", path("text.ppm")], 1,
          "text.ppm: not a Netpbm or RAW file"),
     case("a PNG is no RAW file", ["info", path("a.png")], 1, "a.png: not a Netpbm or RAW file"),
     case("a PAM is no RAW file", ["convert", path("a.pam"), path("pam.ppm")], 1,
-         "not a Netpbm or RAW file", absent=["pam.ppm"]),
+         "a.pam: PAM (P7) files are not supported: convert it to PNM first (netpbm's pamtopnm)",
+         absent=["pam.ppm"]),
     case("random bytes are no RAW file", ["convert", path("noise.bin"), path("noise.ppm")], 1,
          "not a Netpbm or RAW file", absent=["noise.ppm"]),
     case("a folder is no picture", ["info", path("folder")], 1, "folder: Is a directory"),
@@ -210,7 +316,9 @@ CASES = [
          "--tree-depth needs 0 to 8"),
     case("-j without --out", ["convert", "-j", "2", px, path("x.ppm")], 2,
          "-j is for batches"),
-    case("--quiet for info", ["info", "--quiet", px], 2, "unknown option --quiet"),
+    case("--quiet for info", ["info", "--quiet", px], 0, "PPM, 1 x 1"),
+    case("--quiet for formats", ["formats", "--quiet"], 0, "RAW"),
+    case("--quiet for load", ["load", "--quiet", px], 0, "1 x 1"),
     case("--out without --format", ["convert", "--out", path("folder"), px], 2,
          "--out DIR needs --format"),
     case("--red-channel and --grey", ["convert", "--red-channel", "--grey", px, path("x.pgm")],
@@ -235,6 +343,7 @@ for c in CASES:
         check(c["name"], result.returncode == c["status"],
               "status %d, not %d: %s" % (result.returncode, c["status"], output))
         check(c["name"], c["output"] in output, "no %r in %r" % (c["output"], output))
+        check(c["name"], not c["unsaid"] or c["unsaid"] not in output, "%r in %r" % (c["unsaid"], output))
         for name, expected in c["files"].items():
             data = contents(path(name)) if os.path.exists(path(name)) else None
             good = data is not None and (expected(data) if callable(expected)
@@ -319,6 +428,65 @@ with case_of("batch collision"):
     check("batch collision", result.returncode == 2 and "two inputs would write" in text(result),
           text(result))
 
+
+def taken_from_pipe(words, stream, chunk=1 << 16):
+    """Runs vorm-host with words, stream written to its standard input as it reads it: the
+    result, and how many bytes it took before it ended."""
+    process = start(*words, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE)
+    taken = [0]
+
+    def feed():
+        try:
+            for at in range(0, len(stream), chunk):
+                process.stdin.write(stream[at:at + chunk])
+                taken[0] = at + chunk
+            process.stdin.close()
+        except (BrokenPipeError, OSError):
+            pass
+
+    writer = threading.Thread(target=feed)
+    writer.start()
+    # Its output is a line or two: read one after the other, neither pipe fills.
+    out, err = process.stdout.read(), process.stderr.read()
+    process.wait(timeout=300)
+    writer.join()
+    return process.returncode, (out + err).decode(errors="replace"), min(taken[0], len(stream))
+
+
+# Standard input: the first bytes decide, and only the picture the header describes is read.
+# 64 MB of zeros are refused at once; a small picture before 64 MB of anything else is read
+# alone. The pipe holds what vorm-host never read, at most a megabyte.
+zeros = bytes(64 << 20)
+with case_of("zeros on standard input are refused at once"):
+    status, said, taken = taken_from_pipe(["info", "-"], zeros)
+    check("zeros on standard input are refused at once",
+          status == 1 and "-: not a Netpbm or RAW file" in said and taken < 1 << 20,
+          "status %d, %d bytes taken: %s" % (status, taken, said))
+small = b"P5 3 1 255\n\x10\x20\x30"
+with case_of("only the first picture of a stream is read"):
+    status, said, taken = taken_from_pipe(["convert", "--format", "pgm", "-", path("first.pgm")],
+                                          small + zeros)
+    check("only the first picture of a stream is read",
+          status == 0 and contents(path("first.pgm")).endswith(b"\n255\n\x10\x20\x30") and
+          taken < 1 << 20, "status %d, %d bytes taken: %s" % (status, taken, said))
+with case_of("a stream's picture past what memory can pass"):
+    status, said, taken = taken_from_pipe(["thumb", "-", path("deep-thumb.ppm")],
+                                          deep_header + zeros)
+    check("a stream's picture past what memory can pass",
+          status == 1 and "-: too large to pass through memory: needs 5400000021 bytes" in said and
+          taken < 1 << 20, "status %d, %d bytes taken: %s" % (status, taken, said))
+
+# An ASCII file cut short: the rows its progress reports counted are said.
+with case_of("an ASCII picture cut short"):
+    rows = [" ".join(["7"] * 400) + "\n" for _ in range(400)]
+    ascii_cut = write(path("cut.pgm.txt"), ("P2 400 400 255\n" + "".join(rows[:300])).encode())
+    result = run("load", ascii_cut)
+    said = re.search(r"BADI: bad image data, or the file ends, somewhere past row (\d+)",
+                     text(result))
+    check("an ASCII picture cut short", result.returncode == 1 and said is not None and
+          0 < int(said.group(1)) <= 300, text(result))
+
 if not NATIVE:
     skip("a named pipe, the progress bar", "they need the program's own process")
     finish()
@@ -381,6 +549,17 @@ check_bar("bar on a terminal", ["convert", big, path("bar.pbm")],
 if PNG:
     check_bar("bar of PNG encoding", ["convert", big, path("bar.png")],
               ["loading...", "writing PNG..."])
+# However many reports come (PNG encoding reports every row), the bar is drawn at most ten
+# times a second besides the first and last drawing of each step. The bound holds for any
+# speed of the machine: the slower the run, the more drawings it allows.
+if PNG:
+    with case_of("bar drawn ten times a second"):
+        began = time.time()
+        status, shown = Terminal("convert", big, path("rate.png")).finish()
+        allowed = 2 + 10 * (time.time() - began) + 1
+        drawings = [line for line in bar_lines(shown) if " writing PNG... [" in line]
+        check("bar drawn ten times a second", status == 0 and 2 <= len(drawings) <= allowed,
+              "%d drawings, %.0f allowed" % (len(drawings), allowed))
 with case_of("no bar with --quiet"):
     status, quiet = Terminal("convert", "--quiet", big, path("quiet.pbm")).finish()
     check("no bar with --quiet", "%" not in quiet, repr(quiet[:200]))

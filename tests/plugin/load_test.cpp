@@ -74,8 +74,8 @@ TEST_P(Loading, ImageRefersToTheHostBuffer) {
   EXPECT_EQ(image.paletteBlock.alignRows, 1);
   EXPECT_EQ(image.paletteBlock.dither, 1);
   EXPECT_EQ(image.paletteBlock.paletteSize, 256);
-  EXPECT_EQ(image.hostValueA, -1);
-  EXPECT_EQ(image.hostValueB, 10);
+  EXPECT_EQ(image.hostWord1, -1);
+  EXPECT_EQ(image.hostWord2, 10);
   EXPECT_EQ(image.infoText.length(), 0u);
   EXPECT_EQ(image.extraBytes.count, 0u);
   const uint32_t* pixels = static_cast<const uint32_t*>(image.pixels);

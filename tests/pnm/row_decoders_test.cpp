@@ -274,7 +274,8 @@ TEST(BinaryRow, WideningInPlaceKeepsEverySample) {
       SampleScale scale;
       ASSERT_TRUE(scale.Prepare(255));
       std::vector<uint32_t> row(width, 0xDEADBEEF);
-      ASSERT_TRUE(DecodeBinaryRow(*stream, row.data(), width, channels, scale, nullptr));
+      const RowInput in{&*stream, nullptr, nullptr, width, channels, &scale, nullptr};
+      ASSERT_TRUE(DecodeBinaryRow(in, row.data()));
       for (int32_t x = 0; x < width; ++x) {
         const uint8_t* s = &samples[size_t(x) * channels];
         uint32_t expected = channels == 1 ? 0xFF000000u | s[0] * 0x010101u
@@ -338,7 +339,8 @@ TEST(BinaryRow, TwoByteSamplesOfEveryWidthAsTheTable) {
         test::StreamOver stream(Input::kMemory, stored);
         std::vector<uint8_t> scratch(stored.size());
         std::vector<uint32_t> row(width, 0xDEADBEEF);
-        ASSERT_TRUE(DecodeBinaryRow(*stream, row.data(), width, channels, scale, scratch.data()));
+        const RowInput in{&*stream, nullptr, nullptr, width, channels, &scale, scratch.data()};
+        ASSERT_TRUE(DecodeBinaryRow(in, row.data()));
         for (int32_t x = 0; x < width; ++x) {
           uint32_t s[3];
           for (int c = 0; c < 3; ++c) {
@@ -392,15 +394,14 @@ bool DecodeAsciiRowBy(bool plain, bool compact, ByteSource& source, const AsciiV
                       const SampleScale& scale, std::vector<uint32_t>* row) {
   const auto width = static_cast<int32_t>(row->size() / (compact && variant.channels == 3 ? 3 : 1));
   if (!plain) {
+    const RowInput in{nullptr, &source, nullptr, width, variant.channels, &scale, nullptr};
     if (!compact) {
-      return variant.channels == 0
-                 ? DecodeBitmapDigitRow(source, row->data(), width)
-                 : DecodeAsciiRow(source, row->data(), width, variant.channels, scale);
+      return variant.channels == 0 ? DecodeBitmapDigitRow(in, row->data())
+                                   : DecodeAsciiRow(in, row->data());
     }
     std::vector<uint8_t> bytes(row->begin(), row->end());
-    const bool ok = variant.channels == 0 ? DecodeCompactBitmapDigitRow(source, bytes.data(), width)
-                                          : DecodeCompactAsciiRow(source, bytes.data(), width,
-                                                                  variant.channels, scale);
+    const bool ok = variant.channels == 0 ? DecodeCompactBitmapDigitRow(in, bytes.data())
+                                          : DecodeCompactAsciiRow(in, bytes.data());
     row->assign(bytes.begin(), bytes.end());
     return ok;
   }

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/byte_counts.h"
 #include "core/vmem_stream.h"
 #include "core/vstdio_file_stream.h"
 #include "pnm/pnm_header.h"
@@ -48,7 +48,7 @@ void WriteCase(VStream& stream, const Case& c) {
   const PnmKind& kind = *FindPnmKind(static_cast<uint8_t>(c.magic));
   WritePnmHeader(stream, kind, c.width, static_cast<uint32_t>(c.rows.size()));
   for (const Bytes& row : c.rows)
-    kind.writeRow(stream, row.data(), c.width);
+    kind.saved.write(stream, row.data(), c.width);
   EXPECT_FALSE(stream.HasError()) << c.name;
 }
 
@@ -114,7 +114,7 @@ TEST(PnmWriter, RowsAsWrittenSampleBySample) {
         byte = static_cast<uint8_t>(random());
       VMemStream fast(nullptr, nullptr, nullptr, 0, 0), plain(nullptr, nullptr, nullptr, 0, 0);
       for (int i = 0; i < 2; ++i) {
-        FindPnmKind(static_cast<uint8_t>(magic))->writeRow(fast, row.data(), width);
+        FindPnmKind(static_cast<uint8_t>(magic))->saved.write(fast, row.data(), width);
         WriteRowSampleBySample(plain, magic, row.data(), width);
       }
       EXPECT_EQ(Written(fast), Written(plain)) << magic << ", width " << width;
@@ -123,32 +123,29 @@ TEST(PnmWriter, RowsAsWrittenSampleBySample) {
   }
 }
 
-TEST(PnmWriter, StoredRowBytesAreWhatTheWriterWrites) {
-  // Every writer over a random row of a few widths: those that store rows as they stand write
-  // exactly the first StoredRowBytes bytes of the row; the others reformat them.
+TEST(PnmWriter, StoredDepthsAreWhatTheWritersWrite) {
+  // Every saved form of the table over a random row of a few widths: a form with a stored depth
+  // writes exactly the row's first bytes of that depth, the others reformat the row.
   std::mt19937 random(5);
-  struct Writer {
-    const char* name;
-    WriteRowFn write;
-    bool stored;
-  };
-  const Writer writers[] = {
-      {"P1", WriteBitmapDigitRow, false},    {"P2", WriteGreyTextRow, false},
-      {"P3", WriteColourTextRow, false},     {"P4", WritePackedBitRow, true},
-      {"P5", WriteGreyBinaryRow, false},     {"P6", WriteColourBinaryRow, true},
-      {"P2 bytes", WriteByteTextRow, false}, {"P5 bytes", WriteByteBinaryRow, true}};
-  for (const Writer& w : writers) {
-    for (uint32_t width : {1u, 9u, 64u, 1001u}) {
-      Bytes row(4 * size_t{width});
-      for (uint8_t& byte : row)
-        byte = static_cast<uint8_t>(random());
-      VMemStream stream(nullptr, nullptr, nullptr, 0, 0);
-      w.write(stream, row.data(), width);
-      const std::optional<uint32_t> stored = StoredRowBytes(w.write, width);
-      ASSERT_EQ(stored.has_value(), w.stored) << w.name;
-      if (stored) {
-        EXPECT_EQ(Written(stream), std::string(row.begin(), row.begin() + *stored))
-            << w.name << ", width " << width;
+  for (char magic = '1'; magic <= '6'; ++magic) {
+    const PnmKind& kind = *FindPnmKind(static_cast<uint8_t>(magic));
+    for (const SavedRows* form : {&kind.saved, &kind.savedBytes}) {
+      if (form->write == nullptr) continue;
+      const std::string name = std::string("P") + magic + (form == &kind.saved ? "" : " bytes");
+      for (uint32_t width : {1u, 9u, 64u, 1001u}) {
+        Bytes row(4 * size_t{width});
+        for (uint8_t& byte : row)
+          byte = static_cast<uint8_t>(random());
+        const auto prefix = [&](uint32_t depth) {
+          return std::string(row.begin(), row.begin() + *core::PackedRowBytes(width, depth));
+        };
+        VMemStream stream(nullptr, nullptr, nullptr, 0, 0);
+        form->write(stream, row.data(), width);
+        if (form->storedDepth != 0) {
+          EXPECT_EQ(Written(stream), prefix(form->storedDepth)) << name << ", width " << width;
+        } else {
+          EXPECT_NE(Written(stream), prefix(form->depth)) << name << ", width " << width;
+        }
       }
     }
   }

@@ -11,6 +11,14 @@ namespace {
 
 using test::Input;
 
+// One value at a time through the run readers.
+bool OneSample(ByteSource& source, uint32_t* value) {
+  return ReadSamples(source, value, 1) == 1;
+}
+bool OneBitmapDigit(ByteSource& source, uint8_t* black) {
+  return ReadBitmapDigits(source, black, 1) == 1;
+}
+
 // Every sample the text yields until the first failure, over both stream kinds.
 std::vector<uint32_t> Samples(Input input, const std::string& text, int* consumed) {
   test::StreamOver stream(input, test::ToBytes(text));
@@ -18,14 +26,14 @@ std::vector<uint32_t> Samples(Input input, const std::string& text, int* consume
   {
     ByteSource source(*stream);
     uint32_t value;
-    while (ReadSample(source, &value))
+    while (OneSample(source, &value))
       values.push_back(value);
   }
   *consumed = stream->Tell();
   return values;
 }
 
-TEST(ReadSample, NumbersSeparatedByAnyBlank) {
+TEST(ReadSamples, NumbersSeparatedByAnyBlank) {
   struct Case {
     const char* text;
     std::vector<uint32_t> values;
@@ -55,7 +63,7 @@ TEST(ReadSample, NumbersSeparatedByAnyBlank) {
   }
 }
 
-TEST(ReadSample, NumbersAcrossTheReadAheadBlockBoundary) {
+TEST(ReadSamples, NumbersAcrossTheReadAheadBlockBoundary) {
   // Blanks put the two numbers across the end of the first block at every position.
   const size_t block = ByteSource::kBlockBytes;
   for (Input input : {Input::kFile, Input::kMemory}) {
@@ -69,13 +77,13 @@ TEST(ReadSample, NumbersAcrossTheReadAheadBlockBoundary) {
   }
 }
 
-TEST(ReadBitmapDigit, OneDigitPerPixelWithOrWithoutBlanks) {
+TEST(ReadBitmapDigits, OneDigitPerPixelWithOrWithoutBlanks) {
   for (Input input : {Input::kFile, Input::kMemory}) {
     test::StreamOver stream(input, test::ToBytes("0101 1\n0 29x"));
     ByteSource source(*stream);
     std::vector<int> pixels;
     uint8_t black;
-    while (ReadBitmapDigit(source, &black))
+    while (OneBitmapDigit(source, &black))
       pixels.push_back(black);
     EXPECT_EQ(pixels, (std::vector<int>{0, 1, 0, 1, 1, 0, 1, 1})) << "any digit but 0 is black";
   }
@@ -97,9 +105,9 @@ std::string RandomText(std::mt19937& random, size_t length) {
   return text;
 }
 
-// Reads with the inline form, or the byte-by-byte one, as many times as the text has bytes (a
-// failed read is recorded and reading goes on): the values, then where the stream stands once
-// the source has given back what it read ahead.
+// Reads a value at a time with the run reader, or with the byte-by-byte one, as many times as the
+// text has bytes (a failed read is recorded and reading goes on): the values, then where the stream
+// stands once the source has given back what it read ahead.
 template <typename Value, typename Read>
 std::vector<int64_t> ReadAll(Input input, const std::string& text, Read read) {
   test::StreamOver stream(input, test::ToBytes(text));
@@ -115,14 +123,14 @@ std::vector<int64_t> ReadAll(Input input, const std::string& text, Read read) {
   return values;
 }
 
-TEST(ReadSample, InPlaceAsByteByByte) {
+TEST(ReadSamples, InPlaceAsByteByByte) {
   std::mt19937 random(47);
   for (Input input : {Input::kFile, Input::kMemory}) {
     for (int trial = 0; trial < 20; ++trial) {
       const std::string text = RandomText(random, 1000 + random() % 60000);
-      EXPECT_EQ(ReadAll<uint32_t>(input, text, ReadSample),
+      EXPECT_EQ(ReadAll<uint32_t>(input, text, OneSample),
                 ReadAll<uint32_t>(input, text, ReadSampleByBytes));
-      EXPECT_EQ(ReadAll<uint8_t>(input, text, ReadBitmapDigit),
+      EXPECT_EQ(ReadAll<uint8_t>(input, text, OneBitmapDigit),
                 ReadAll<uint8_t>(input, text, ReadBitmapDigitByBytes));
     }
   }

@@ -46,11 +46,18 @@ struct Picture {
   TreeImage image;
 };
 
-// Begin and AddPixels, then Shrink to n unless shrink is clear; false when a step did not end
-// as it should.
+// Begin and AddPixels, then Shrink to n; with shrink clear, a Shrink that folds nothing and
+// makes every node filed. False when a step did not end as it should.
 bool Grow(ColorTree& tree, uint32_t n, int32_t depthSetting, bool shrink = true) {
-  return tree.Begin(n, depthSetting) && tree.AddPixels() == ColorTree::Outcome::kDone &&
-         (!shrink || tree.Shrink(n) == ColorTree::Outcome::kDone);
+  tree.Begin(n, depthSetting);
+  return tree.AddPixels() == ColorTree::Outcome::kDone &&
+         tree.Shrink(shrink ? n : 0xFFFFFFFF) == ColorTree::Outcome::kDone;
+}
+
+// Begin and AddPixels only: the cubes filed, no node made yet.
+bool File(ColorTree& tree, uint32_t n, int32_t depthSetting) {
+  tree.Begin(n, depthSetting);
+  return tree.AddPixels() == ColorTree::Outcome::kDone;
 }
 
 // The whole run for two colours in grey, without dithering.
@@ -70,7 +77,7 @@ TEST(ColorTree, DepthFromTheSettingOrTheColourCount) {
                  Case{64, 0, 4}, Case{256, 0, 5}, Case{257, 0, 6}, Case{2, 2, 2}, Case{2, 5, 5},
                  Case{2, 8, 8}, Case{2, 9, 8}, Case{2, -1, 8}}) {
     ColorTree tree(picture.image, nullptr, 0);
-    ASSERT_TRUE(tree.Begin(c.n, c.setting));
+    tree.Begin(c.n, c.setting);
     EXPECT_EQ(tree.depth(), c.depth) << c.n << " colours, setting " << c.setting;
   }
 }
@@ -191,7 +198,7 @@ TEST(ColorTree, ManyColoursCutLevelsWhileFiling) {
   }
   Picture picture(width, height, pixels);
   ColorTree tree(picture.image, nullptr, 0);
-  ASSERT_TRUE(Grow(tree, 2, 8, false));
+  ASSERT_TRUE(File(tree, 2, 8));
   EXPECT_LT(tree.depth(), 8u);
   EXPECT_LE(tree.nodeCount(), ColorTree::kMaxLiveNodes + 8);
   ASSERT_EQ(tree.Shrink(2), ColorTree::Outcome::kDone);
@@ -301,8 +308,9 @@ TEST(ColorTree, StopsAtAZeroAnswer) {
   Picture picture(400, 400, test::Repeat({1, 2, 3, 255}, 400 * 400), 4);
   Recorder recorder(2);
   ColorTree tree(picture.image, &recorder, 2);
-  ASSERT_TRUE(tree.Begin(2, 0));
+  tree.Begin(2, 0);
   EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kStopped);
+  ASSERT_EQ(tree.Shrink(0xFFFFFFFF), ColorTree::Outcome::kDone);
   EXPECT_EQ(tree.root().child[0]->child[0]->count, 80000u) << "the pixels before the stop";
 }
 
@@ -362,9 +370,8 @@ void ExpectShrinkAsThePlainWalk(Picture& fast, Picture& plain, int32_t depthSett
                                 bool map, const std::vector<uint32_t>& reports) {
   Recorder recorder;
   ColorTree fastTree(fast.image, &recorder, 3), plainTree(plain.image, nullptr, 0);
-  for (ColorTree* tree : {&fastTree, &plainTree}) {
-    ASSERT_TRUE(Grow(*tree, n, depthSetting, false));
-  }
+  ASSERT_TRUE(File(fastTree, n, depthSetting));
+  ASSERT_TRUE(Grow(plainTree, n, depthSetting, false));
   recorder.values.clear();
   ASSERT_EQ(fastTree.Shrink(n), ColorTree::Outcome::kDone);
   ReferenceShrink reference(plainTree);
@@ -550,7 +557,7 @@ uint32_t ExpectFiledAsPixelByPixel(Picture& picture, int32_t depthSetting, size_
                                    uint32_t filedBeforeStop = 0) {
   Recorder recorder(stopAt);
   ColorTree tree(picture.image, &recorder, stopAt != 0 ? 2 : 0);
-  EXPECT_TRUE(tree.Begin(2, depthSetting));
+  tree.Begin(2, depthSetting);
   ReferenceFiling reference(picture.image, tree.depth());
   if (stopAt != 0) {
     EXPECT_EQ(tree.AddPixels(), ColorTree::Outcome::kStopped);
@@ -562,6 +569,8 @@ uint32_t ExpectFiledAsPixelByPixel(Picture& picture, int32_t depthSetting, size_
   EXPECT_EQ(tree.depth(), reference.depth());
   EXPECT_EQ(tree.nodeCount(), reference.live());
   EXPECT_EQ(tree.cellCount(), reference.colours());
+  EXPECT_EQ(tree.Shrink(0xFFFFFFFF), ColorTree::Outcome::kDone);
+  EXPECT_EQ(tree.nodeCount(), reference.live()) << "every node made";
   EXPECT_TRUE(LiveNodes(tree.root()) == reference.Live());
   return tree.depth();
 }

@@ -261,32 +261,35 @@ TEST(Quantize, OneRowImagesReportEveryRow) {
 }
 
 TEST(Quantize, TreeOutOfMemoryIsMinusOneAndQuiet) {
-  // Node blocks are the tree's only blocks above 100000 bytes until Shrink lists its live nodes
-  // (more than 400000 bytes for this picture), and the dithering cache (1 MiB) comes after.
-  struct Failure {
-    const char* name;
-    size_t minBytes;
-    int granted;
-  };
-  for (Failure f : {Failure{"the root's block", 100000, 0}, Failure{"a later block", 100000, 1},
-                    Failure{"the list of Shrink", 400000, 0}}) {
-    auto image = ColourfulImage();
-    Snapshot before(*image);
-    Bytes pixels = PackedPixels(*image);
-    testing::internal::CaptureStderr();
-    int32_t result;
-    int failures;
-    {
-      test::FailingAllocations blocks(f.minBytes, f.granted);
-      result = ReduceToBlackAndWhite(*image, true);
-      failures = blocks.failures();
+  // Every block of the reduction without dithering refused in turn, after the first, its
+  // progress message's, in a picture whose census cuts the tree (160000 pixels of many
+  // colours at depth 8) and in one that no cut can reach.
+  for (bool cut : {true, false}) {
+    for (int granted = 1;; ++granted) {
+      SCOPED_TRACE((cut ? "cut, blocks granted: " : "uncut, blocks granted: ") +
+                   std::to_string(granted));
+      auto image = cut ? ColourfulImage() : MakeImage(24, 40, 30, Repeat({9, 200, 9}, 40 * 30));
+      image->paletteBlock.progress = nullptr;  // whose records take blocks of their own
+      Snapshot before(*image);
+      Bytes pixels = PackedPixels(*image);
+      testing::internal::CaptureStderr();
+      int32_t result;
+      int failures;
+      {
+        test::FailingAllocations blocks(32, granted);
+        result = ReduceToBlackAndWhite(*image, false);
+        failures = blocks.failures();
+      }
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      if (failures == 0) {
+        EXPECT_GE(result, 1) << "no block refused";
+        EXPECT_GE(granted, 5) << "the census or filing, cubes, levels, groups and nodes";
+        break;
+      }
+      EXPECT_EQ(result, -1);
+      EXPECT_TRUE(Snapshot(*image) == before);
+      EXPECT_EQ(PackedPixels(*image), pixels);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(result, -1) << f.name;
-    EXPECT_EQ(failures, 1) << f.name;
-    EXPECT_TRUE(Snapshot(*image) == before);
-    EXPECT_EQ(PackedPixels(*image), pixels);
-    EXPECT_EQ(reports.current.back(), -2);
   }
 }
 

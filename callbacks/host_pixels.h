@@ -1,8 +1,8 @@
 // A pixel buffer from the host's AllocPixels, held by the module until an image takes it. When
 // its owner goes, whatever it still holds goes back through FreePixels, null included: every
 // way out of a flow makes that one call.
-#ifndef VORM_BOUNDARY_HOST_PIXELS_H
-#define VORM_BOUNDARY_HOST_PIXELS_H
+#ifndef VORM_CALLBACKS_HOST_PIXELS_H
+#define VORM_CALLBACKS_HOST_PIXELS_H
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // that small images report nothing and large ones about s times, s the divisor. Loads,
 // thumbnails and saves report every PacingStep rows; colour reduction uses the divisor on its
 // own counts.
-#ifndef VORM_BOUNDARY_PACING_H
-#define VORM_BOUNDARY_PACING_H
+#ifndef VORM_CALLBACKS_PACING_H
+#define VORM_CALLBACKS_PACING_H
 
 #include <cmath>
 #include <cstdint>
