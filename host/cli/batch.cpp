@@ -25,24 +25,32 @@ void PrintLine(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
+namespace {
+
+// A file's failure, printed without allocating: memory may still be short. Answers 1.
+int PrintFailure(const std::string& file, const char* failure) {
+  std::lock_guard<std::mutex> lock(printing);
+  std::fprintf(stderr, "%s: %s\n", file.c_str(), failure);
+  std::fflush(stderr);
+  return 1;
+}
+
+}  // namespace
+
 int Guarded(const std::string& file, const std::function<int()>& work) {
-  const char* failure;
   try {
     return work();
   } catch (const core::corelib_out_of_memory&) {
-    failure = "out of memory";
+    return PrintFailure(file, "out of memory");
   } catch (const std::bad_alloc&) {
-    failure = "out of memory";
+    return PrintFailure(file, "out of memory");
   } catch (const core::corelib_out_of_range&) {
-    failure = "internal failure: an index out of range";
+    return PrintFailure(file, "internal failure: an index out of range");
   } catch (const std::exception& e) {
-    PrintLine(stderr, file + ": " + e.what());
-    return 1;
+    return PrintFailure(file, e.what());
   } catch (...) {
-    failure = "internal failure: an unknown exception";
+    return PrintFailure(file, "internal failure: an unknown exception");
   }
-  PrintLine(stderr, file + ": " + failure);
-  return 1;
 }
 
 BatchResult RunBatch(const std::vector<std::string>& files, unsigned jobs,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <set>
 #include <string>
 
@@ -61,11 +62,17 @@ int ConvertOne(const host::Module& module, const std::string& in, const std::str
   if (status != 0) return status;
   std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
   const Image& image = *host.image(0);
-  // Standard output holds the picture; the line goes with the messages.
-  PrintLine(target.standardOutput() ? stderr : stdout,
-            out + ": " + ExtensionFor(plan) + ", " + (reading.thumbnail ? "thumbnail " : "") +
-                std::to_string(image.width) + " x " + std::to_string(image.height) + ", " +
-                std::to_string(static_cast<long>(ms.count())) + " ms");
+  // OUT is in place: memory running out for the line that tells so changes nothing of the
+  // outcome, and is only said.
+  try {
+    // Standard output holds the picture; the line goes with the messages.
+    PrintLine(target.standardOutput() ? stderr : stdout,
+              out + ": " + ExtensionFor(plan) + ", " + (reading.thumbnail ? "thumbnail " : "") +
+                  std::to_string(image.width) + " x " + std::to_string(image.height) + ", " +
+                  std::to_string(static_cast<long>(ms.count())) + " ms");
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: written (no memory left to describe it)\n", out.c_str());
+  }
   return 0;
 }
 
@@ -104,12 +111,12 @@ int RunConversions(const host::Module& module, const VerbSpec& spec, const Parse
   BatchResult result = RunBatch(operands, static_cast<unsigned>(*jobs), [&](const std::string& in) {
     return ConvertOne(module, in, OutputPathIn(folder, in, *plan), *plan, reading, options, bars);
   });
-  std::string summary = "batch: " + std::to_string(result.succeeded) + " converted, " +
-                        std::to_string(result.failed) + " failed";
-  if (result.notStarted != 0) {
-    summary += ", " + std::to_string(result.notStarted) + " not started (interrupted)";
-  }
-  PrintLine(stdout, summary);
+  // Every job has ended, so the line goes straight out: nothing is allocated once the outputs
+  // are in place.
+  std::printf("batch: %zu converted, %zu failed", result.succeeded, result.failed);
+  if (result.notStarted != 0) std::printf(", %zu not started (interrupted)", result.notStarted);
+  std::printf("\n");
+  std::fflush(stdout);
   return result.status;
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "host/cli/batch.h"
+#include "host/cli/stop.h"
 #include "host/cli/verbs.h"
 #include "host/module_version.h"
 #include "platform/host/stop_signals.h"
+#include "platform/host/terminal.h"
 
 namespace cli {
 
@@ -57,9 +59,8 @@ int Version(const std::string& modulePath) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program after its stop signals are caught.
+int Run(int argc, char** argv) {
   std::string modulePath = host::Module::DefaultPath();
   int arg = 1;
   if (arg < argc && std::strcmp(argv[arg], "--module") == 0) {
@@ -92,6 +93,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorm-host: %s\n", module.error().c_str());
     return 1;
   }
+  // A stop that came while the program started: nothing was done, and that is said.
+  if (cli::Interrupted()) {
+    std::fprintf(stderr, "vorm-host: interrupted\n");
+    return cli::StopStatus();
+  }
+  return verb->run(module, *options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all, so that a stop as the program starts is seen rather than ending it.
   platform::CatchStopSignals();
-  return cli::Guarded("vorm-host", [&] { return verb->run(module, *options); });
+  platform::PrintUtf8();
+  return cli::Guarded("vorm-host", [&] { return Run(argc, argv); });
 }

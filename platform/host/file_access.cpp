@@ -9,6 +9,7 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <limits.h>
 #include <unistd.h>
@@ -16,10 +17,28 @@
 
 namespace platform {
 
+namespace {
+
+#if defined(_WIN32)
+// Devices (NUL, CON, COM1...) have no file status on Windows: the system tells them by the
+// kind of handle they open.
+bool IsDevice(const std::string& path) {
+  HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+#endif
+
+}  // namespace
+
 PathKind KindOf(const std::string& path, std::string* reason) {
 #if defined(_WIN32)
   struct _stat64 info;
   const bool found = _stat64(path.c_str(), &info) == 0;
+  if (!found && IsDevice(path)) return PathKind::kOther;
 #else
   struct stat info;
   const bool found = stat(path.c_str(), &info) == 0;
@@ -58,7 +77,7 @@ bool ResolveLinks(const std::string& path, std::string* resolved,
 
 bool MayWrite(const std::string& path, std::string* reason) {
 #if defined(_WIN32)
-  const bool may = _access(path.c_str(), 2) == 0;
+  const bool may = _access(path.c_str(), 2) == 0 || IsDevice(path);
 #else
   const bool may = access(path.c_str(), W_OK) == 0;
 #endif

@@ -211,6 +211,7 @@ bool ReplacingFile::PlaceUnnamed(std::string* error) {
     if (linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       path_.swap(name);
       named_ = true;
+      forcedStopTicket_ = RemoveOnForcedStop(path_.c_str());
       return Place(error);
     }
     reason = errno;
@@ -232,6 +233,7 @@ bool ReplacingFile::CreateNamed(int* reason) {
     descriptor_ = CreateExclusive(path_, target_);
     if (descriptor_ >= 0) {
       named_ = true;
+      forcedStopTicket_ = RemoveOnForcedStop(path_.c_str());
       return true;
     }
     *reason = errno;
@@ -291,6 +293,8 @@ void ReplacingFile::Discard() {
   if (named_) std::remove(path_.c_str());
   named_ = false;
   path_.clear();
+  ForgetOnForcedStop(forcedStopTicket_);
+  forcedStopTicket_ = -1;
 }
 
 }  // namespace platform

@@ -55,6 +55,7 @@ class ReplacingFile {
   std::string path_;    // what writers open
   bool named_ = false;  // whether path_ is the new file's name, to remove unless committed
   int descriptor_ = -1;
+  int forcedStopTicket_ = -1;  // the named file's place in platform::RemoveOnForcedStop
 };
 
 }  // namespace platform

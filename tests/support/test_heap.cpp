@@ -9,19 +9,23 @@
 namespace {
 
 // Which allocations are refused: those of at least minBytes once `succeeding` were granted,
-// or the k-th one counted outside the host's code.
+// or the k-th one counted (and those after it when onward), outside the host's code unless
+// hostCodeToo.
 struct Refusal {
   bool bySize = false;
   size_t minBytes = 0;
   int succeeding = 0;
   int failures = 0;
   int failAt = 0;  // 0: no counting
+  bool onward = false;
+  bool hostCodeToo = false;
   int counted = 0;
 } refusal;
 
 bool Refuse(size_t bytes) {
-  if (refusal.failAt != 0 && !host::HostCode::Running() && ++refusal.counted == refusal.failAt) {
-    return true;
+  if (refusal.failAt != 0 && (refusal.hostCodeToo || !host::HostCode::Running())) {
+    const int n = ++refusal.counted;
+    if (n == refusal.failAt || (refusal.onward && n > refusal.failAt)) return true;
   }
   if (!refusal.bySize || bytes < refusal.minBytes) return false;
   if (refusal.succeeding > 0) {
@@ -106,8 +110,10 @@ int FailingAllocations::failures() const {
   return refusal.failures;
 }
 
-FailAllocationAt::FailAllocationAt(int k) {
+FailAllocationAt::FailAllocationAt(int k, bool onward, bool hostCodeToo) {
   refusal.counted = 0;
+  refusal.onward = onward;
+  refusal.hostCodeToo = hostCodeToo;
   refusal.failAt = k;
 }
 
@@ -117,6 +123,10 @@ FailAllocationAt::~FailAllocationAt() {
 
 bool FailAllocationAt::reached() const {
   return refusal.counted >= refusal.failAt;
+}
+
+int FailAllocationAt::counted() const {
+  return refusal.counted;
 }
 
 void ResetHeapPeak() {

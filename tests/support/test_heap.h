@@ -27,16 +27,19 @@ class FailingAllocations {
 };
 
 // While it lives, the k-th allocation (counted from 1) made outside the host's own code fails,
-// and only that one.
+// and only that one; with onward, every one after it too, as memory that stays exhausted; with
+// hostCodeToo, the host's own allocations count and fail as well.
 class FailAllocationAt {
  public:
-  explicit FailAllocationAt(int k);
+  explicit FailAllocationAt(int k, bool onward = false, bool hostCodeToo = false);
   FailAllocationAt(const FailAllocationAt&) = delete;
   FailAllocationAt& operator=(const FailAllocationAt&) = delete;
   ~FailAllocationAt();
 
   // Whether the k-th allocation was reached (and refused).
   bool reached() const;
+  // The allocations counted so far.
+  int counted() const;
 };
 
 // Starts a new peak from the bytes in use now (Linux only; 0 elsewhere).
