@@ -44,7 +44,12 @@ void ReadBothWays(const FuzzInput& in, uint8_t flags,
     look(host, result);
     received[file] = ReceivedBy(host, result);
   }
-  Check(received[0] == received[1], "a file and the same bytes in memory read differently");
+  // The module's own large allocations may fail one way and not the other, as the address
+  // space of a 32-bit process allows at the time: OMEM against another answer is no fault.
+  const bool oneOutOfMemory =
+      (received[0].result == ResultCode::OMEM) != (received[1].result == ResultCode::OMEM);
+  Check(oneOutOfMemory || received[0] == received[1],
+        "a file and the same bytes in memory read differently");
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ void RoundTripTarget(const host::Module& module, const uint8_t* data, size_t siz
   Image& image = *source.image(0);
   const int32_t width = image.width, height = image.height;
   const bool empty = width == 0 || height == 0;
+  // A Netpbm file reads back at 32 bits: a 24-bit picture within the limit may not fit it then,
+  // and is saved only when it does.
+  if (uint64_t{static_cast<uint32_t>(width)} * 4 * static_cast<uint32_t>(height) >
+      kRoundTripPixelLimit) {
+    return;
+  }
   const std::vector<uint32_t> original = PixelsOf(image);
   const bool grey = flags & 0x20;
   // The thumbnail of a Netpbm input, decoded in its compact form: the same as that of the

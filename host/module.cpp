@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "host/module_check.h"
+#include "host/module_file.h"
+
 namespace host {
 
 namespace {
@@ -35,6 +38,13 @@ bool Module::Resolve(const char* name, Fn* fn) {
 
 bool Module::Load(const std::string& path) {
   path_ = path;
+  // The system loader faults on a module cut short: such a file is refused before it.
+  ModuleFile file;
+  if (!file.Open(path, &error_)) return false;
+  if (!ModuleFileWhole(file.reader(), file.size(), &error_)) {
+    error_ = path + ": " + error_;
+    return false;
+  }
   if (!library_.Open(path)) {
     error_ = library_.error();
     return false;

@@ -21,7 +21,7 @@ bool DynamicLibrary::Open(const std::string& path) {
   Close();
   handle_ = LoadLibraryA(path.c_str());
   if (handle_ == nullptr)
-    error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    error_ = path + ": cannot load the module (error " + std::to_string(GetLastError()) + ")";
   return handle_ != nullptr;
 }
 
@@ -54,7 +54,7 @@ bool DynamicLibrary::Open(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* why = dlerror();
-    error_ = why != nullptr ? why : "cannot load " + path;
+    error_ = why != nullptr ? why : path + ": cannot load the module";
   }
   return handle_ != nullptr;
 }

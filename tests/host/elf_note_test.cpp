@@ -35,11 +35,12 @@ size_t Padded(size_t bytes, size_t align) {
 }
 
 // An ELF file of a header, a program header table (a loadable segment, then one note segment
-// of each list) and the notes.
+// of each list, the first listed `copies` times over the same bytes) and the notes.
 std::string ElfFile(const Layout& layout, const std::vector<std::vector<Note>>& segments,
-                    size_t align = 4) {
+                    size_t align = 4, size_t copies = 1) {
   const size_t header = layout.wide ? 64 : 52, entry = layout.wide ? 56 : 32;
   const size_t width = layout.wide ? 8 : 4;
+  const size_t entries = segments.empty() ? 1 : segments.size() + copies;
   std::string bytes(header, '\0');
   std::memcpy(&bytes[0],
               "\x7f"
@@ -50,12 +51,13 @@ std::string ElfFile(const Layout& layout, const std::vector<std::vector<Note>>& 
   auto put = [&](size_t at, uint64_t value, size_t bytesWide) {
     Put(&bytes, at, value, bytesWide, layout.bigEndian);
   };
-  put(layout.wide ? 32 : 28, header, width);           // e_phoff
-  put(layout.wide ? 54 : 42, entry, 2);                // e_phentsize
-  put(layout.wide ? 56 : 44, 1 + segments.size(), 2);  // e_phnum
-  size_t table = header, data = header + entry * (1 + segments.size());
+  put(layout.wide ? 32 : 28, header, width);  // e_phoff
+  put(layout.wide ? 54 : 42, entry, 2);       // e_phentsize
+  put(layout.wide ? 56 : 44, entries, 2);     // e_phnum
+  size_t table = header, data = header + entry * entries;
   bytes.resize(data);
   put(table, 1, 4);  // PT_LOAD, ignored
+  size_t index = 1;
   for (size_t s = 0; s < segments.size(); ++s) {
     size_t start = data;
     for (const Note& note : segments[s]) {
@@ -69,11 +71,13 @@ std::string ElfFile(const Layout& layout, const std::vector<std::vector<Note>>& 
       std::memcpy(&bytes[data], note.description.data(), note.description.size());
       data = bytes.size();
     }
-    size_t at = table + entry * (1 + s);
-    put(at, 4, 4);  // PT_NOTE
-    put(at + (layout.wide ? 8 : 4), start, width);
-    put(at + (layout.wide ? 32 : 16), data - start, width);
-    put(at + (layout.wide ? 48 : 28), align, width);
+    for (size_t copy = 0; copy < (s == 0 ? copies : 1); ++copy, ++index) {
+      size_t at = table + entry * index;
+      put(at, 4, 4);  // PT_NOTE
+      put(at + (layout.wide ? 8 : 4), start, width);
+      put(at + (layout.wide ? 32 : 16), data - start, width);
+      put(at + (layout.wide ? 48 : 28), align, width);
+    }
   }
   return bytes;
 }
@@ -166,13 +170,15 @@ TEST(ElfNote, DamagedFilesAreRefused) {
       {"table entries too short", false, 42, 8, 2, "malformed ELF file"},
       {"notes past the end", false, 84 + 4, 0xFFFFFF00, 4, "malformed ELF file"},
       {"notes running past the end", false, 84 + 16, 0x1000, 4, "malformed ELF file"},
-      {"a note segment of 4 GiB", false, 84 + 16, 0xFFFFFFFF, 4, "malformed ELF file"},
+      {"a note segment of 4 GiB", false, 84 + 16, 0xFFFFFFFF, 4,
+       "malformed ELF file: note segments of more than 1 MiB"},
       {"owner longer than the segment", false, 116, 0xFFFFFFFF, 4, "malformed ELF file"},
       {"description longer than the segment", false, 116 + 4, 0xFFFFFFFF, 4, "malformed ELF file"},
       {"description one byte too long", false, 116 + 4, 9, 4, "malformed ELF file"},
       {"table ending past 2^64", true, 32, ~uint64_t{0} - 16, 8, "malformed ELF file"},
       {"notes at 2^64 - 16", true, 120 + 8, ~uint64_t{0} - 15, 8, "malformed ELF file"},
-      {"a note segment of 2^64 - 1 bytes", true, 120 + 32, ~uint64_t{0}, 8, "malformed ELF file"},
+      {"a note segment of 2^64 - 1 bytes", true, 120 + 32, ~uint64_t{0}, 8,
+       "malformed ELF file: note segments of more than 1 MiB"},
   };
   for (const Case& c : cases) {
     std::string file = valid[c.wide];
@@ -180,6 +186,38 @@ TEST(ElfNote, DamagedFilesAreRefused) {
     Found result = Find(file);
     EXPECT_FALSE(result.found) << c.name;
     EXPECT_EQ(result.description, c.error) << c.name;
+  }
+}
+
+TEST(ElfNote, NoteSegmentsAreReadUpToOneMiBInAll) {
+  // 65533 program headers of one note segment, then the version's own: the reads are counted.
+  struct Case {
+    const char* name;
+    size_t notes;  // empty notes of 16 bytes in the repeated segment
+    bool found;
+  };
+  const Case cases[] = {
+      {"segments of 16 bytes, 1 MiB in all", 1, true},
+      {"segments of 64 KiB, 4 GiB in all", 4096, false},
+      {"segments of 1 MiB, 64 GiB in all", 65536, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Note> filler(c.notes, Note{"", 2, ""});
+    const std::string file = ElfFile(kLayouts[1], {filler, {kVersion}}, 4, 65533);
+    uint64_t bytesRead = 0;
+    host::ReadAt counted = [&](uint64_t offset, void* into, size_t bytes) {
+      bytesRead += bytes;
+      return Reader(file)(offset, into, bytes);
+    };
+    std::string description, error;
+    bool found = host::FindElfNote(counted, "vorm", 1, &description, &error);
+    EXPECT_EQ(found, c.found) << c.name << ": " << error;
+    if (!c.found) {
+      EXPECT_EQ(error, "malformed ELF file: note segments of more than 1 MiB") << c.name;
+    }
+    // The file header (its first 16 bytes, then all 64), each table entry once, at most 1 MiB
+    // of notes.
+    EXPECT_LE(bytesRead, 16 + 64 + 65535 * 56 + (1 << 20)) << c.name;
   }
 }
 
