@@ -17,9 +17,6 @@ from cli_support import (HOST, NATIVE, WORK, Terminal, case_of, check, contents,
 small = write(path("small.ppm"), p6(20, 10, lambda x, y: (x * 12, y * 25, 99)))
 old = contents(small)[:-1] + b"\x01"  # a target's old bytes, told apart from any new output
 NOBODY = 65534
-PNG = run("convert", small, path("probe.png")).returncode == 0
-if PNG:
-    os.remove(path("probe.png"))
 
 
 def folder(name, files=()):
@@ -169,9 +166,8 @@ else:
         cases = [("full disk by path", [big], "old.ppm"),
                  ("full disk from memory", ["--memory", big], "old.ppm"),
                  ("full disk, IN = OUT", ["--ascii", path("full", "same.ppm")], "same.ppm"),
-                 ("full disk, new target", [big], "new.ppm")]
-        if PNG:
-            cases.append(("full disk as PNG", [big], "old.png"))
+                 ("full disk, new target", [big], "new.ppm"),
+                 ("full disk as PNG", [big], "old.png")]
         for name, words, target in cases:
             with case_of(name):
                 result = run("convert", *words, path("full", target))
@@ -227,9 +223,8 @@ def stop_in_each_phase():
             ("SIGTERM in the reduction", "Quantize...", signal.SIGTERM, [noise, "old.pbm"]),
             ("SIGINT while saving IN = OUT", "saving...", signal.SIGINT,
              ["--ascii", path("phases", "same.ppm"), "same.ppm"])]
-    if PNG:
-        rows += [("%s in PNG encoding" % sig.name, "writing PNG...", sig, [noise, "old.png"])
-                 for sig in (signal.SIGINT, signal.SIGHUP)]
+    rows += [("%s in PNG encoding" % sig.name, "writing PNG...", sig, [noise, "old.png"])
+             for sig in (signal.SIGINT, signal.SIGHUP)]
     for name, marker, sig, words in rows:
         stopped_at(name, marker, sig, ["convert"] + words[:-1] + [path("phases", words[-1])],
                    phases, in_phases)

@@ -77,17 +77,15 @@ rgba = write(path("rgba.raw"), bytes((i * 13) & 255 for i in range(4 * 2 * 4)))
 bw = write(path("bw.ppm"), p6(3, 2, lambda x, y: [[(200, 100, 50), (130, 128, 120), (0, 255, 0)],
                                                   [(255, 0, 0), (0, 0, 255), (255, 255, 255)]][y][x]))
 
-PNG = run("convert", px, path("probe.png")).returncode == 0
-
 
 def case(name, words, status, output="", files=None, stdin=None, stdout=None, absent=(),
-         png=False, native=False, unsaid=None):
+         native=False, unsaid=None):
     """One invocation: its exit status, text its output holds, files it writes (name -> the
     bytes they start with, or a test of their bytes), bytes it reads on standard input, a test
     of the bytes it writes to standard output, files it must not leave, and text its output
     must not hold."""
     return dict(name=name, words=words, status=status, output=output, files=files or {},
-                stdin=stdin, stdout=stdout, absent=absent, png=png, native=native, unsaid=unsaid)
+                stdin=stdin, stdout=stdout, absent=absent, native=native, unsaid=unsaid)
 
 
 CASES = [
@@ -256,7 +254,7 @@ CASES = [
     case("a pipe through", ["convert", "--format", "pgm", "-", "-"], 0, "",
          stdin=contents(px), stdout=lambda data: data.startswith(b"P5") and data[-1] == 124),
     case("PNG to standard output", ["convert", "--format", "png", px, "-"], 0, "",
-         stdout=lambda data: data.startswith(b"\x89PNG"), png=True),
+         stdout=lambda data: data.startswith(b"\x89PNG")),
     case("write to a device", ["convert", "--format", "ppm", px, "/dev/null"], 0, "",
          native=True),
 
@@ -286,14 +284,14 @@ CASES = [
     case("PNG of a 24-bit RAW picture", ["convert", "--raw", "4x2x3", rgb, path("rgb.png")], 0,
          "rgb.png: png, 4 x 2",
          {"rgb.png": lambda data: png_pixels(data) ==
-          ("RGB", [tuple(contents(rgb)[i:i + 3]) + (255,) for i in range(0, 24, 3)])}, png=True),
+          ("RGB", [tuple(contents(rgb)[i:i + 3]) + (255,) for i in range(0, 24, 3)])}),
     case("PNG of a RAW picture with alpha", ["convert", "--raw", "4x2x4", rgba,
                                              path("rgba.png")], 0, "",
          {"rgba.png": lambda data: png_pixels(data) ==
-          ("RGBA", [tuple(contents(rgba)[i:i + 4]) for i in range(0, 32, 4)])}, png=True),
+          ("RGBA", [tuple(contents(rgba)[i:i + 4]) for i in range(0, 32, 4)])}),
     case("PNG thumbnail of a RAW file", ["thumb", "--format", "png", "--box", "20x20", guessed,
                                          path("g.png")], 0, "thumbnail 20 x 15",
-         {"g.png": b"\x89PNG"}, png=True),
+         {"g.png": b"\x89PNG"}),
 
     # Black and white by brightness: greys dithered (here thresholded) against black and white.
     case("--bw grey without dithering", ["convert", "--bw", "grey", "--no-dither", bw,
@@ -334,8 +332,8 @@ CASES = [
 ]
 
 for c in CASES:
-    if (c["png"] and not PNG) or (c["native"] and not NATIVE):
-        skip(c["name"], "no PNG in this build" if c["png"] and not PNG else "a POSIX path")
+    if c["native"] and not NATIVE:
+        skip(c["name"], "a POSIX path")
         continue
     with case_of(c["name"]):
         result = run(*c["words"], stdin=c["stdin"])
@@ -546,20 +544,18 @@ def check_bar(name, words, messages):
 big = noise_p6(path("big.ppm"), 1500, 1000)
 check_bar("bar on a terminal", ["convert", big, path("bar.pbm")],
           ["loading...", "Quantize...", "saving..."])
-if PNG:
-    check_bar("bar of PNG encoding", ["convert", big, path("bar.png")],
-              ["loading...", "writing PNG..."])
+check_bar("bar of PNG encoding", ["convert", big, path("bar.png")],
+          ["loading...", "writing PNG..."])
 # However many reports come (PNG encoding reports every row), the bar is drawn at most ten
 # times a second besides the first and last drawing of each step. The bound holds for any
 # speed of the machine: the slower the run, the more drawings it allows.
-if PNG:
-    with case_of("bar drawn ten times a second"):
-        began = time.time()
-        status, shown = Terminal("convert", big, path("rate.png")).finish()
-        allowed = 2 + 10 * (time.time() - began) + 1
-        drawings = [line for line in bar_lines(shown) if " writing PNG... [" in line]
-        check("bar drawn ten times a second", status == 0 and 2 <= len(drawings) <= allowed,
-              "%d drawings, %.0f allowed" % (len(drawings), allowed))
+with case_of("bar drawn ten times a second"):
+    began = time.time()
+    status, shown = Terminal("convert", big, path("rate.png")).finish()
+    allowed = 2 + 10 * (time.time() - began) + 1
+    drawings = [line for line in bar_lines(shown) if " writing PNG... [" in line]
+    check("bar drawn ten times a second", status == 0 and 2 <= len(drawings) <= allowed,
+          "%d drawings, %.0f allowed" % (len(drawings), allowed))
 with case_of("no bar with --quiet"):
     status, quiet = Terminal("convert", "--quiet", big, path("quiet.pbm")).finish()
     check("no bar with --quiet", "%" not in quiet, repr(quiet[:200]))
