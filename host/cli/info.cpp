@@ -8,6 +8,7 @@
 #include "host/cli/call_input.h"
 #include "host/cli/picture_extent.h"
 #include "host/cli/raw_layout_options.h"
+#include "host/cli/read_each.h"
 #include "host/cli/stop.h"
 #include "host/cli/verbs.h"
 #include "host/code_names.h"
@@ -87,18 +88,9 @@ int Show(const host::Module& module, const std::string& path, const ParsedOption
 }
 
 int Run(const host::Module& module, const ParsedOptions& options) {
-  if (options.operands().empty()) return UsageError(kInfo.spec, "no files given");
-  std::optional<pix::RAWLoadDesc> layout;
-  std::string error;
-  if (!ParseRawLayout(options, &layout, &error)) return UsageError(kInfo.spec, error);
-  int status = 0;
-  for (const std::string& path : options.operands()) {
-    status = std::max(status, Guarded(path, [&] {
-                        return Show(module, path, options, layout ? &*layout : nullptr);
-                      }));
-    if (Interrupted()) return StopStatus();
-  }
-  return status;
+  return ReadEach(kInfo.spec, options, [&](const std::string& path, pix::RAWLoadDesc* layout) {
+    return Show(module, path, options, layout);
+  });
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "host/cli/batch.h"
 #include "host/cli/image_input.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/raw_layout_options.h"
-#include "host/cli/stop.h"
+#include "host/cli/read_each.h"
 #include "host/cli/verbs.h"
 #include "host/host_context.h"
 
@@ -28,18 +27,9 @@ int LoadOne(const host::Module& module, const std::string& path, const ParsedOpt
 }
 
 int Run(const host::Module& module, const ParsedOptions& options) {
-  if (options.operands().empty()) return UsageError(kLoad.spec, "no files given");
-  std::optional<pix::RAWLoadDesc> layout;
-  std::string error;
-  if (!ParseRawLayout(options, &layout, &error)) return UsageError(kLoad.spec, error);
-  int status = 0;
-  for (const std::string& path : options.operands()) {
-    status = std::max(status, Guarded(path, [&] {
-                        return LoadOne(module, path, options, layout ? &*layout : nullptr);
-                      }));
-    if (Interrupted()) return StopStatus();
-  }
-  return status;
+  return ReadEach(kLoad.spec, options, [&](const std::string& path, pix::RAWLoadDesc* layout) {
+    return LoadOne(module, path, options, layout);
+  });
 }
 
 }  // namespace
