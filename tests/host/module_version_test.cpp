@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/module.h"
@@ -41,7 +43,16 @@ TEST(ModuleVersion, EveryPrefixOfTheModuleIsReadSafely) {
   // Cut short, the module is refused before the loader maps it, and its version is read where
   // the note or resource is whole, with a reason where it is not.
   const test::Bytes module = test::ReadFile(host::Module::DefaultPath());
+  // A text of the module's read-only data, which the loader maps: a prefix that ends before it
+  // ends before a loaded part. (Where the loaded parts end depends on the build: debug
+  // information follows them.)
+  const std::string loadedText = "Portable Pixelmap";
+  const auto found =
+      std::search(module.begin(), module.end(), loadedText.begin(), loadedText.end());
+  ASSERT_NE(found, module.end());
+  const auto loadedTextEnd = static_cast<size_t>(found - module.begin()) + loadedText.size();
   size_t versions = 0;
+  std::optional<size_t> firstAccepted;
   for (size_t length = 0; length <= module.size(); ++length) {
     const host::ReadAt read = Prefix(module, length);
     std::string version, error;
@@ -54,15 +65,18 @@ TEST(ModuleVersion, EveryPrefixOfTheModuleIsReadSafely) {
     error.clear();
     const bool accepted = host::ModuleFileWhole(read, length, &error);
     EXPECT_EQ(accepted, error.empty()) << length << " bytes: " << error;
-    // Its loaded part runs past the first half of the file; the kind of a file shows in its
-    // first 4 bytes.
-    if (length >= 4 && length < module.size() / 2) {
+    // The kind of a file shows in its first 4 bytes; what is shorter is left to the loader.
+    if (length < 4) continue;
+    if (length < loadedTextEnd) {
       EXPECT_FALSE(accepted) << length << " bytes";
     }
-    if (length == module.size()) {
-      EXPECT_TRUE(accepted) << error;
+    // Once whole, the module stays whole however much follows.
+    if (firstAccepted) {
+      EXPECT_TRUE(accepted) << length << " bytes: " << error;
     }
+    if (accepted && !firstAccepted) firstAccepted = length;
   }
+  EXPECT_TRUE(firstAccepted.has_value());
   EXPECT_GT(versions, 0u);
 }
 
