@@ -23,6 +23,8 @@ class BaseFormatDesc {
   int32_t width = 0;  // pixels
   int32_t height = 0;
   int32_t depth = 0;  // bits per pixel of the file's samples
+  // The hostValue fields are the host's own, opaque because the module never reads them, and
+  // named by their 32-bit offsets: only their starting values are the module's to set.
   int32_t hostValue24 = 1;
   uint32_t fileSize = 0;  // bytes of the file or memory block; 0xFFFFFFFF from 4 GiB on
   int32_t hostValues32[5] = {};
@@ -42,10 +44,10 @@ class ImageInfo : public BaseFormatDesc {
   // Frees both texts with operator delete.
   ~ImageInfo() override;
 
-  char* description = nullptr;  // owned, from operator new (a detached string buffer)
-  char* extraText = nullptr;    // owned; never set by the module
-  int32_t hostValues72[2] = {};
-  uint32_t modTime = 0;  // seconds since 1970-01-01 UTC; 0 for memory input
+  char* description = nullptr;   // owned, from operator new (a detached string buffer)
+  char* extraText = nullptr;     // owned; never set by the module
+  int32_t hostValues72[2] = {};  // the host's own, as the hostValue fields above
+  uint32_t modTime = 0;          // seconds since 1970-01-01 UTC; 0 for memory input
   uint32_t unused84 = 0;
 };
 
