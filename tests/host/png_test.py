@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
 """vorm-host's PNG output for every kind of picture: the colour type and bit depth it takes,
 and the pixels read back exactly by peers (netpbm's pngtopnm, ImageMagick, Pillow where this
-Python has it); a line drawing no larger than netpbm writes it.
+machine has it); a line drawing no larger than netpbm writes it.
 
 Usage: png_test.py [--runner COMMAND] VORM_HOST PEER_FIXTURE_FOLDER"""
+import os
 import shutil
 import subprocess
+import sys
 
 from cli_support import (case_of, check, contents, finish, p6, path, pbm_bits, pnm_header, run,
                          skip, text, write)
 
-try:
-    from PIL import Image
-except ImportError:
-    Image = None
+# Pillow belongs to Debian's interpreter (python3-pil), which may not be the one running this.
+PILLOW_PYTHON = next((python for python in (sys.executable, "/usr/bin/python3")
+                      if os.path.exists(python) and subprocess.run(
+                          [python, "-c", "import PIL.Image"], capture_output=True).returncode == 0),
+                     None)
+PILLOW_READ = ("import sys; from PIL import Image; "
+               "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGBA').tobytes())")
 
 GREY, RGB, GREY_ALPHA, RGBA = 0, 2, 4, 6
 
@@ -110,13 +115,14 @@ def read_imagemagick(png):
 
 
 def read_pillow(png):
-    with Image.open(png) as image:
-        return list(image.convert("RGBA").getdata())
+    data = subprocess.run([PILLOW_PYTHON, "-c", PILLOW_READ, png], capture_output=True,
+                          check=True).stdout
+    return [tuple(data[i:i + 4]) for i in range(0, len(data), 4)]
 
 
 peers = [("pngtopnm", read_pngtopnm if shutil.which("pngtopnm") else None),
          ("ImageMagick", read_imagemagick if shutil.which("convert") else None),
-         ("Pillow", read_pillow if Image else None)]
+         ("Pillow", read_pillow if PILLOW_PYTHON else None)]
 
 for name, file_name, (data, expected), words, colour_type, bit_depth in kinds:
     source = write(path(file_name), data)
