@@ -1,6 +1,7 @@
 #include "quantize/dither_true_color.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -93,32 +94,36 @@ class TwoEntryCache {
 template <int kStep, typename Cache>
 void DitherRow(const Cache& cache, const uint8_t* source, uint32_t pixelBytes, uint8_t* target,
                uint32_t width, const Error* current, Error* next) {
-  // Entry x + 1 belongs to pixel x.
-  int64_t x = kStep > 0 ? 0 : int64_t{width} - 1;
-  int32_t behind[3] = {};  // what next[x - step] holds so far
-  int32_t below[3] = {};   // ... and next[x]: the error of the pixel before
-  for (uint32_t i = 0; i < width; ++i, x += kStep) {
-    const uint8_t* pixel = source + x * pixelBytes;
-    const Error& here = current[x + 1];
+  // Entry x + 1 belongs to pixel x. The pointers step along the row together, so that 32-bit
+  // builds need no 64-bit index.
+  const size_t first = kStep > 0 ? 0 : size_t{width} - 1;
+  const ptrdiff_t pixelStep = kStep * static_cast<ptrdiff_t>(pixelBytes);
+  const uint8_t* pixel = source + first * pixelBytes;
+  uint8_t* out = target + first;
+  const Error* here = current + first + 1;
+  Error* done = next + first + 1 - kStep;  // next[x + 1 - step]
+  int32_t behind[3] = {};                  // what next[x + 1 - step] holds so far
+  int32_t below[3] = {};                   // ... and next[x + 1]: the error of the pixel before
+  for (uint32_t i = 0; i < width; ++i, pixel += pixelStep, out += kStep, here += kStep) {
     uint32_t colour[3];
     for (int c = 0; c < 3; ++c) {
       colour[c] = static_cast<uint32_t>(
-          std::clamp(pixel[c] + (here.byte[c] + 7 * below[c] + 8) / 16, 0, 255));
+          std::clamp(pixel[c] + (here->byte[c] + 7 * below[c] + 8) / 16, 0, 255));
     }
     const uint32_t index = cache.IndexFor(colour[0], colour[1], colour[2]);
-    target[x] = static_cast<uint8_t>(index);
-    Error& done = next[x + 1 - kStep];
+    *out = static_cast<uint8_t>(index);
     for (int c = 0; c < 3; ++c) {
       const int32_t error = static_cast<int32_t>(colour[c] - cache.Entry(index, c));
-      done.byte[c] = behind[c] + 3 * error;
+      done->byte[c] = behind[c] + 3 * error;
       behind[c] = below[c] + 5 * error;
       below[c] = error;
     }
+    done += kStep;
   }
-  // x is one step past the last pixel now.
+  // done is next[x + 1 - step] for x one step past the last pixel now.
   for (int c = 0; c < 3; ++c) {
-    next[x + 1 - kStep].byte[c] = behind[c];
-    next[x + 1].byte[c] = below[c];
+    done->byte[c] = behind[c];
+    done[kStep].byte[c] = below[c];
   }
 }
 
