@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/processor_level.h"
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
 #include "quantize/dither_true_color.h"
@@ -337,9 +338,10 @@ void DitherAsSpelledOut(const ColorTree& tree) {
   }
 }
 
-TEST(DitherTrueColor, AsSpelledOut) {
+TEST(DitherTrueColor, EveryFormAsSpelledOut) {
   // Random pictures of every width from 1 to 64 and a few rows, 3- and 4-byte pixels, dithered
-  // to black and white and to a palette of 16 cluster means.
+  // to black and white and to a palette of 16 cluster means, by the plain form and by the SSE2
+  // form where the processor has it.
   std::mt19937 random(43);
   for (uint32_t width = 1; width <= 64; ++width) {
     for (uint32_t pixelBytes : {3u, 4u}) {
@@ -356,9 +358,12 @@ TEST(DitherTrueColor, AsSpelledOut) {
         MapToPalette(tree, n, false, n == 2);
         DitherAsSpelledOut(tree);
         const Bytes spelledOut = picture.target;
-        std::fill(picture.target.begin(), picture.target.end(), 0xEE);
-        ASSERT_TRUE(DitherTrueColor(tree));
-        EXPECT_EQ(picture.target, spelledOut);
+        for (bool sse2 : {false, true}) {
+          if (sse2 && !ProcessorRunsSse2()) continue;
+          std::fill(picture.target.begin(), picture.target.end(), 0xEE);
+          ASSERT_TRUE(DitherTrueColorWith(tree, sse2));
+          EXPECT_EQ(picture.target, spelledOut) << (sse2 ? "SSE2" : "plain");
+        }
       }
     }
   }
