@@ -12,4 +12,8 @@
 // had.
 bool DitherTrueColor(const ColorTree& tree);
 
+// The same in the plain form, or with sse2 in the form compiled for SSE2, which only a
+// processor that has it may run; the bytes are the same.
+bool DitherTrueColorWith(const ColorTree& tree, bool sse2);
+
 #endif

@@ -12,4 +12,8 @@
 // of its cluster. Dithering that cannot have its working storage maps by descent.
 void MapToPalette(ColorTree& tree, uint32_t n, bool dither, bool grey);
 
+// Gives each index of the image's target rows the other of two entries: 1 for 0, 0 for any
+// other. With sse2 in the form compiled for SSE2, which only a processor that has it may run.
+void SwapTwoIndices(const TreeImage& image, bool sse2);
+
 #endif

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/processor_level.h"
 #include "quantize/color_tree.h"
 #include "quantize/dither_indexed.h"
 #include "quantize/dither_true_color.h"
@@ -337,9 +338,10 @@ void DitherAsSpelledOut(const ColorTree& tree) {
   }
 }
 
-TEST(DitherTrueColor, AsSpelledOut) {
+TEST(DitherTrueColor, EveryFormAsSpelledOut) {
   // Random pictures of every width from 1 to 64 and a few rows, 3- and 4-byte pixels, dithered
-  // to black and white and to a palette of 16 cluster means.
+  // to black and white and to a palette of 16 cluster means, by the plain form and by the SSE2
+  // form where the processor has it.
   std::mt19937 random(43);
   for (uint32_t width = 1; width <= 64; ++width) {
     for (uint32_t pixelBytes : {3u, 4u}) {
@@ -356,10 +358,43 @@ TEST(DitherTrueColor, AsSpelledOut) {
         MapToPalette(tree, n, false, n == 2);
         DitherAsSpelledOut(tree);
         const Bytes spelledOut = picture.target;
-        std::fill(picture.target.begin(), picture.target.end(), 0xEE);
-        ASSERT_TRUE(DitherTrueColor(tree));
-        EXPECT_EQ(picture.target, spelledOut);
+        for (bool sse2 : {false, true}) {
+          if (sse2 && !ProcessorRunsSse2()) continue;
+          std::fill(picture.target.begin(), picture.target.end(), 0xEE);
+          ASSERT_TRUE(DitherTrueColorWith(tree, sse2));
+          EXPECT_EQ(picture.target, spelledOut) << (sse2 ? "SSE2" : "plain");
+        }
       }
+    }
+  }
+}
+
+TEST(SwapTwoIndices, EveryFormAsSpelledOut) {
+  // Rows of random indices, most of them 0 or 1, each row padded by bytes that stay as they
+  // were, swapped by the plain form and by the SSE2 form where the processor has it.
+  std::mt19937 random(53);
+  for (uint32_t width = 1; width <= 70; ++width) {
+    const uint32_t height = 1 + random() % 4, stride = width + random() % 5;
+    Bytes target(size_t{stride} * height);
+    for (uint8_t& index : target)
+      index = static_cast<uint8_t>(random() % 4 != 0 ? random() % 2 : random());
+    Bytes swapped = target;
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        uint8_t& index = swapped[size_t{y} * stride + x];
+        index = index == 0 ? 1 : 0;
+      }
+    }
+    for (bool sse2 : {false, true}) {
+      if (sse2 && !ProcessorRunsSse2()) continue;
+      Bytes rows = target;
+      TreeImage image;
+      image.width = width;
+      image.height = height;
+      image.target = rows.data();
+      image.targetStride = stride;
+      SwapTwoIndices(image, sse2);
+      EXPECT_EQ(rows, swapped) << "width " << width << (sse2 ? ", SSE2" : ", plain");
     }
   }
 }
