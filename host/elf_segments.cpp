@@ -1,7 +1,6 @@
 #include "host/elf_segments.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace host {
 
@@ -21,14 +20,14 @@ constexpr ElfClass kElf64 = {64, 32, 8, 54, 56, 56, 8, 32, 48, 8};
 
 }  // namespace
 
+bool HasElfMagic(const unsigned char* first) {
+  return first[0] == 0x7F && first[1] == 'E' && first[2] == 'L' && first[3] == 'F';
+}
+
 bool ElfSegments::Open(const ReadAt& read, std::string* error) {
   unsigned char header[64];
-  if (!read(0, header, 16) ||
-      std::memcmp(header,
-                  "\x7f"
-                  "ELF",
-                  4) != 0 ||
-      (header[4] != 1 && header[4] != 2) || (header[5] != 1 && header[5] != 2)) {
+  if (!read(0, header, 16) || !HasElfMagic(header) || (header[4] != 1 && header[4] != 2) ||
+      (header[5] != 1 && header[5] != 2)) {
     *error = "not an ELF file";
     return false;
   }

@@ -13,6 +13,9 @@ namespace host {
 
 struct ElfClass;
 
+// Whether the first 4 bytes of a file are the ELF magic.
+bool HasElfMagic(const unsigned char* first);
+
 struct ElfSegment {
   uint32_t type;  // p_type
   uint64_t offset, fileBytes, align;

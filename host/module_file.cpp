@@ -3,17 +3,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/elf_segments.h"
+#include "host/pe_image.h"
+
 namespace host {
 
 ModuleKind KindOfModule(const ReadAt& read) {
   unsigned char magic[4] = {};
   if (!read(0, magic, 2)) return ModuleKind::kOther;
-  if (magic[0] == 'M' && magic[1] == 'Z') return ModuleKind::kPe;
-  if (read(0, magic, 4) && std::memcmp(magic,
-                                       "\x7f"
-                                       "ELF",
-                                       4) == 0)
-    return ModuleKind::kElf;
+  if (HasPeMagic(magic)) return ModuleKind::kPe;
+  if (read(0, magic, 4) && HasElfMagic(magic)) return ModuleKind::kElf;
   return ModuleKind::kOther;
 }
 

@@ -9,9 +9,13 @@ constexpr size_t kSectionBytes = 40;
 
 }  // namespace
 
+bool HasPeMagic(const unsigned char* first) {
+  return first[0] == 'M' && first[1] == 'Z';
+}
+
 bool PeImage::Open(const ReadAt& read, std::string* error) {
   unsigned char dos[64];
-  if (!read(0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') {
+  if (!read(0, dos, sizeof dos) || !HasPeMagic(dos)) {
     *error = "not a PE file";
     return false;
   }

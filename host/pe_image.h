@@ -22,6 +22,9 @@ struct PeDirectory {
   uint32_t address, bytes;
 };
 
+// Whether the first 2 bytes of a file are the DOS header's magic, which a PE file begins with.
+bool HasPeMagic(const unsigned char* first);
+
 class PeImage {
  public:
   static constexpr uint32_t kResourceDirectory = 2;
