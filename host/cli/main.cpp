@@ -7,6 +7,7 @@
 #include "host/cli/stop.h"
 #include "host/cli/verbs.h"
 #include "host/module_version.h"
+#include "platform/host/heap_reuse.h"
 #include "platform/host/stop_signals.h"
 #include "platform/host/terminal.h"
 
@@ -106,6 +107,7 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   // First of all, so that a stop as the program starts is seen rather than ending it.
   platform::CatchStopSignals();
+  platform::KeepHeapForReuse();
   platform::PrintUtf8();
   return cli::Guarded("vorm-host", [&] { return Run(argc, argv); });
 }
