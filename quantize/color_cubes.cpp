@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "quantize/radix_sort.h"
+
 bool TreeCubes::Prepare(uint32_t depth, size_t most) {
   Release();
   depth_ = depth;
@@ -17,23 +19,12 @@ void TreeCubes::Release() {
   std::fill(std::begin(count_), std::end(count_), size_t{0});
 }
 
-// Least significant digit first, eight bits a pass over the 3 x depth bits of the keys.
 bool TreeCubes::SortLeaves() {
   core::scoped_buffer<LeafCube> other;
   if (!other.TryReset(leafCount_)) return false;
-  LeafCube* from = leaves_.get();
-  LeafCube* to = other.get();
-  for (uint32_t shift = 0; shift < 3 * depth_; shift += 8) {
-    size_t start[257] = {};
-    for (size_t i = 0; i < leafCount_; ++i)
-      ++start[(from[i].key >> shift & 0xFF) + 1];
-    for (uint32_t digit = 0; digit < 256; ++digit)
-      start[digit + 1] += start[digit];
-    for (size_t i = 0; i < leafCount_; ++i)
-      to[start[from[i].key >> shift & 0xFF]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != leaves_.get()) std::memcpy(leaves_.get(), from, leafCount_ * sizeof(LeafCube));
+  const LeafCube* sorted = RadixSort(leaves_.get(), other.get(), leafCount_, 3 * depth_,
+                                     [](const LeafCube& leaf) { return leaf.key; });
+  if (sorted != leaves_.get()) std::memcpy(leaves_.get(), sorted, leafCount_ * sizeof(LeafCube));
   return true;
 }
 

@@ -24,10 +24,11 @@ uint32_t BinaryDigits(uint32_t value) {
 class DirectFiling {
  public:
   DirectFiling(TreeCubes& cubes, uint32_t depth) : filing_(cubes, depth) {}
-  bool Prepare(size_t most) { return filing_.Prepare(most); }
+  bool Prepare(size_t most, size_t pixels) { return filing_.Prepare(most, pixels); }
   void Count(const uint8_t* pixel, uint32_t count, uint32_t step, bool skipTransparent) {
     filing_.File(pixel, count, step, skipTransparent);
   }
+  bool Finish() { return filing_.Finish(); }
 
  private:
   LeafFiling filing_;
@@ -79,10 +80,10 @@ ColorTree::Outcome ColorTree::AddPixels() {
   if (TreeCensus::NoCutCanCome(depth_, nodeCount_, kMaxLiveNodes, area_) &&
       !TreeCensus::TalliesFit(depth_, 4, area_)) {
     DirectFiling filing(cubes_, depth_);
-    if (!cubes_.Prepare(depth_, most) || !filing.Prepare(most)) return Outcome::kNoMemory;
+    if (!cubes_.Prepare(depth_, most) || !filing.Prepare(most, area_)) return Outcome::kNoMemory;
     outcome = CountAll(filing, &counted);
+    if (!filing.Finish()) return Outcome::kNoMemory;
     colours_ += static_cast<uint32_t>(cubes_.leafCount());
-    if (!cubes_.SortLeaves()) return Outcome::kNoMemory;
   } else {
     TreeCensus census(depth_, nodeCount_, kMaxLiveNodes, area_);
     if (!census.Prepare()) return Outcome::kNoMemory;
@@ -143,9 +144,10 @@ ColorTree::Outcome ColorTree::CountAll(Sink& sink, PixelRun* counted) {
 // The second pass, for a census that ended deeper than its tallies or had none, into the most
 // cubes it entered at its depth.
 bool ColorTree::FileAll(const PixelRun& counted, size_t most) {
-  LeafFiling filing(cubes_, depth_);
-  if (!cubes_.Prepare(depth_, most) || !filing.Prepare(most)) return false;
   const TreeImage& im = image_;
+  const size_t pixels = im.pixelBytes == 3 ? size_t{counted.rows} * im.width : counted.pixels;
+  LeafFiling filing(cubes_, depth_);
+  if (!cubes_.Prepare(depth_, most) || !filing.Prepare(most, pixels)) return false;
   if (im.pixelBytes == 3) {
     const uint8_t* row = im.source;
     for (uint32_t y = 0; y < counted.rows; ++y, row += im.sourceStride)
@@ -153,7 +155,7 @@ bool ColorTree::FileAll(const PixelRun& counted, size_t most) {
   } else {
     filing.File(im.source, counted.pixels, 4, im.skipTransparent);
   }
-  return cubes_.SortLeaves();
+  return filing.Finish();
 }
 
 // Child k of a node of the level above, made in child's place.
