@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #endif
 
@@ -33,7 +35,8 @@ void FreePages(void* block) {
 namespace {
 
 // munmap needs the mapping's start and length, kept in a header before the block with whether
-// it was asked to be faulted in whole; 64 bytes keep the block aligned for any vector load.
+// it was asked to be faulted in whole; 64 bytes keep the block aligned for any vector load. A
+// block from the heap has length 0.
 struct Mapping {
   void* base;
   size_t length;
@@ -105,17 +108,25 @@ void FaultInFresh(char* start, size_t bytes, size_t /*faultBytes*/) {
 void* AllocatePages(size_t bytes, size_t faultBytes) {
   if (bytes == 0 || bytes > SIZE_MAX - kHeader - kHugePageBytes) return nullptr;
   const size_t used = bytes + kHeader;
-  const bool huge = bytes >= kHugePageBytes;
+  if (bytes < kHugePageBytes) {
+    // Small blocks come from the heap, cleared: one mapped afresh costs a fault a page, and
+    // in a process of several threads every fault of a fresh page and every unmapping also
+    // stops the other processors that run it to clear their address caches (parallel batches of
+    // 640 x 480 pictures reduced through grey spent as much again on that).
+    void* base = std::aligned_alloc(kHeader, (used + kHeader - 1) / kHeader * kHeader);
+    if (base == nullptr) return nullptr;
+    std::memset(base, 0, used);
+    *static_cast<Mapping*>(base) = Mapping{base, 0, true};
+    return static_cast<char*>(base) + kHeader;
+  }
   // Huge pages cover only whole aligned 2 MiB ranges: a large block gets room to start on one.
-  const size_t length = huge ? used + kHugePageBytes : used;
+  const size_t length = used + kHugePageBytes;
   void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (base == MAP_FAILED) return nullptr;
-  auto start = reinterpret_cast<uintptr_t>(base);
-  if (huge) {
-    start = (start + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
-    FaultInFresh(reinterpret_cast<char*>(start), used, faultBytes);
-  }
-  *reinterpret_cast<Mapping*>(start) = Mapping{base, length, !huge || faultBytes >= bytes};
+  const uintptr_t start =
+      (reinterpret_cast<uintptr_t>(base) + kHugePageBytes - 1) & ~uintptr_t{kHugePageBytes - 1};
+  FaultInFresh(reinterpret_cast<char*>(start), used, faultBytes);
+  *reinterpret_cast<Mapping*>(start) = Mapping{base, length, faultBytes >= bytes};
   return reinterpret_cast<char*>(start) + kHeader;
 }
 
@@ -134,7 +145,11 @@ bool FaultedWhole(const void* block) {
 void FreePages(void* block) {
   if (block == nullptr) return;
   const Mapping mapping = MappingOf(block);
-  munmap(mapping.base, mapping.length);
+  if (mapping.length == 0) {
+    std::free(mapping.base);
+  } else {
+    munmap(mapping.base, mapping.length);
+  }
 }
 
 #endif

@@ -1,5 +1,5 @@
-// Pixel buffers that an image owns come from whole pages of the system, not from the heap,
-// and go back the same way.
+// Pixel buffers that an image owns come from whole pages of the system and go back the same
+// way (on Linux, blocks below kHugePageBytes come from the heap, cleared).
 #ifndef VORM_PLATFORM_PAGE_ALLOCATOR_H
 #define VORM_PLATFORM_PAGE_ALLOCATOR_H
 

@@ -33,7 +33,7 @@ std::unique_ptr<Image> LargeColourImage() {
   return MakeImage(24, 400, 400, pixels);
 }
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 // Bytes of address space this process has mapped.
 uint64_t MappedBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -235,7 +235,8 @@ TEST(SaveRepeated, PbmSavesOfOneImageReleaseWhatTheyReplace) {
   pix::PPMSave options = SaveOptions(FormatCode::PBM, true);
   ASSERT_EQ(test::Save(host, options, Output::kMemory).result, ResultCode::RCOK);
   Bytes first = Bytes(host.output(), host.output() + host.outputSize());
-#if defined(__linux__)
+  // (AddressSanitizer holds freed blocks back for a while, and finds leaks itself.)
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
   const uint64_t before = MappedBytes();
 #endif
   for (int i = 0; i < 40; ++i) {
@@ -245,7 +246,7 @@ TEST(SaveRepeated, PbmSavesOfOneImageReleaseWhatTheyReplace) {
     EXPECT_EQ(image->ownsPixels, 1);
     EXPECT_EQ(image->depth, 8);
   }
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
   // 40 leaked buffers of a megabyte would show.
   EXPECT_LT(MappedBytes(), before + 20 * 1000 * 1000);
 #endif
