@@ -28,11 +28,11 @@ class LeafFiling {
   // For most leaves, which the cubes have room for, from at most pixels pixels. False without
   // memory.
   bool Prepare(size_t most, size_t pixels) {
+    sorted_ = pixels / kFewPixels <= most;
+    if (sorted_) return words_.TryReset(pixels) && spare_.TryReset(pixels);
     uint32_t bits = 4;
     while ((size_t{1} << bits) < 2 * most)
       ++bits;
-    sorted_ = pixels / kFewPixels <= most;
-    if (sorted_) return words_.TryReset(pixels) && spare_.TryReset(pixels);
     if (!slots_.TryReset(size_t{1} << bits)) return false;
     std::fill_n(slots_.get(), size_t{1} << bits, Slot{kNoKey, 0});
     hashShift_ = 32 - bits;

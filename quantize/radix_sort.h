@@ -15,9 +15,10 @@
 // close to the processor, and each pass reads and writes every element.
 template <typename T, typename KeyOf>
 T* RadixSort(T* from, T* to, size_t n, uint32_t bits, KeyOf keyOf) {
-  const uint32_t passes = (std::min(bits, 32u) + 10) / 11;
+  const uint32_t keyBits = std::min(bits, 32u);
+  const uint32_t passes = (keyBits + 10) / 11;
   if (passes == 0) return from;
-  const uint32_t digitBits = (std::min(bits, 32u) + passes - 1) / passes;
+  const uint32_t digitBits = (keyBits + passes - 1) / passes;
   const uint32_t mask = (1u << digitBits) - 1;
   size_t start[(1u << 11) + 1];
   for (uint32_t shift = 0; shift < digitBits * passes; shift += digitBits) {
